@@ -1,0 +1,146 @@
+#pragma once
+// object3d: a rigid polyhedron of shared vertices and flat faces, with a reference point, a world
+// bounding box, child objects that follow its transforms, and a click procedure. Every object is
+// in the world list and every face in the face draw list.
+#include <cstdint>
+#include <string_view>
+
+#include "geometry/fixed.h"
+
+struct Point3 {
+  Fixed x = 0, y = 0, z = 0;
+};
+
+// Row-major, applied to row vectors with the translation in the fourth row: M[4r + c].
+struct Matrix4 {
+  Fixed m[16] = {};
+};
+
+struct Vertex {
+  int16_t screen_x = 0;
+  int16_t screen_y = 0;
+  int16_t depth = 0;  // view depth rounded to whole units, never below 0
+  Vertex* next = nullptr;
+  uint8_t clip_code = 0;
+  Fixed x = 0, y = 0, z = 0;  // world coordinates
+  Fixed view_z = 0;
+};
+
+struct Ring_node {
+  Vertex* vertex = nullptr;
+  Ring_node* next = nullptr;
+};
+
+struct Face {
+  Ring_node* ring = nullptr;
+  uint8_t palette_index = 0;  // hue x 16 + shade step
+  bool drawn = false;
+  Point3 normal;
+  Face* next_drawn = nullptr;
+  Face* next_in_object = nullptr;
+  Fixed intensity = 0;
+  uint8_t hue = 0;
+  Fixed depth_key = 0;
+};
+
+class object3d;
+
+struct Child_link {
+  object3d* child = nullptr;
+  Child_link* next = nullptr;
+};
+
+using Click_procedure = void (*)(object3d* object);
+
+// The two world-wide lists, newest first.
+extern object3d* World_list;
+extern Face* Face_draw_list;
+
+// Construction is in two steps, as for the objects of the old toolkits: the C++ constructor only
+// clears the fields, and Init, Load or Copy (or a descendant's own constructor method) builds the
+// object, so that every virtual operation they call is already the descendant's.
+class object3d {
+ public:
+  Vertex* vertices = nullptr;
+  Face* faces = nullptr;
+  bool visible = false;
+  bool changed = false;
+  Point3 reference;
+  Point3 box_min;
+  Point3 box_max;
+  Child_link* children = nullptr;
+  object3d* next = nullptr;
+  Click_procedure click = nullptr;
+
+  object3d() = default;
+  virtual ~object3d() = default;
+  object3d(const object3d&) = delete;
+  object3d& operator=(const object3d&) = delete;
+
+  // Constructor methods.
+  void Init();
+  void Load(std::string_view file_name);
+  void Copy(const object3d* source);
+  // Destructor methods; the object's own storage stays its owner's to free.
+  void Done();
+  void Destroy();
+
+  // The virtual operations, in slot order.
+  virtual void Calculate_normals();
+  virtual void Normalise_normals();
+  virtual void Project_vertices();
+  virtual void Project_position(int16_t& screen_x, int16_t& screen_y, int16_t& depth);
+  virtual void Screen_extent(int16_t& x_min, int16_t& x_max, int16_t& y_min, int16_t& y_max);
+  virtual void Apply_matrix(Matrix4 m);
+  virtual void Transform_geometry(const Matrix4& m);
+  virtual void Set_position(Real x, Real y, Real z);
+  virtual void Translate(Real dx, Real dy, Real dz);
+  virtual void Scale(Real sx, Real sy, Real sz);
+  virtual void Rotate_x(Real angle);
+  virtual void Rotate_y(Real angle);
+  virtual void Rotate_z(Real angle);
+  virtual void Scale_about(Real sx, Real sy, Real sz, Real px, Real py, Real pz);
+  virtual void Rotate_x_about(Real angle, Real px, Real py, Real pz);
+  virtual void Rotate_y_about(Real angle, Real px, Real py, Real pz);
+  virtual void Rotate_z_about(Real angle, Real px, Real py, Real pz);
+  virtual void Move_to(Real x, Real y, Real z);
+  virtual void Timed_translate(Real dx, Real dy, Real dz, Real start, Real duration);
+  virtual void Timed_scale(Real sx, Real sy, Real sz, Real start, Real duration);
+  virtual void Timed_rotate_x(Real angle, Real start, Real duration);
+  virtual void Timed_rotate_y(Real angle, Real start, Real duration);
+  virtual void Timed_rotate_z(Real angle, Real start, Real duration);
+  virtual void Timed_scale_about(Real sx, Real sy, Real sz, Real px, Real py, Real pz, Real start,
+                                 Real duration);
+  virtual void Timed_rotate_x_about(Real angle, Real px, Real py, Real pz, Real start,
+                                    Real duration);
+  virtual void Timed_rotate_y_about(Real angle, Real px, Real py, Real pz, Real start,
+                                    Real duration);
+  virtual void Timed_rotate_z_about(Real angle, Real px, Real py, Real pz, Real start,
+                                    Real duration);
+  virtual void Timed_move_to(Real x, Real y, Real z, Real start, Real duration);
+  virtual void Timed_translate_rate(Real vx, Real vy, Real vz, Real start, Real duration);
+  virtual void Timed_scale_rate(Real sx, Real sy, Real sz, Real start, Real duration);
+  virtual void Timed_rotate_x_rate(Real rate, Real start, Real duration);
+  virtual void Timed_rotate_y_rate(Real rate, Real start, Real duration);
+  virtual void Timed_rotate_z_rate(Real rate, Real start, Real duration);
+  virtual void Timed_scale_about_rate(Real sx, Real sy, Real sz, Real px, Real py, Real pz,
+                                      Real start, Real duration);
+  virtual void Timed_rotate_x_about_rate(Real rate, Real px, Real py, Real pz, Real start,
+                                         Real duration);
+  virtual void Timed_rotate_y_about_rate(Real rate, Real px, Real py, Real pz, Real start,
+                                         Real duration);
+  virtual void Timed_rotate_z_about_rate(Real rate, Real px, Real py, Real pz, Real start,
+                                         Real duration);
+  virtual void Show();
+  virtual void Hide();
+
+  void Add_child(object3d* child);
+  void Remove_child(object3d* child);
+  void Set_colour(uint8_t hue, Real intensity);
+};
+
+// Record operations shared by the loader, the copy and the box.
+void Add_face(object3d* object, uint8_t hue, Real intensity, Face* face);
+void Add_face_vertex(Vertex* vertex, Face* face);
+void Release_face(Face* face);
+void Set_vertex(Real x, Real y, Real z, Vertex* vertex);

@@ -1,0 +1,19 @@
+#pragma once
+// Host settings: environment variables, read here and nowhere else.
+#include <optional>
+#include <string>
+
+struct Clock_reading {
+  int year, month, day, hour, minute, second;
+};
+
+struct Host_settings {
+  bool window = false;            // TALON_HOST: window, or headless
+  std::string script;             // TALON_SCRIPT: the input script, empty for none
+  int scale = 3;                  // TALON_SCALE: window scale
+  int rate = 0;                   // TALON_RATE: vertical refreshes per second, 0 = no pacing
+  std::optional<Clock_reading> clock;  // TALON_CLOCK: a fixed date and time
+};
+
+// Read once, on first use. A malformed setting ends the run with a message on standard error.
+const Host_settings& Settings();

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when any is missing.
+# Sourced by ./run and ./test; $1 is "run" (build and run) or "test" (also the window test tools).
+set -euo pipefail
+
+talon_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
+if [ "${1:-run}" = test ]; then
+  talon_packages+=(xvfb xdotool x11-utils)
+fi
+
+talon_missing=()
+for p in "${talon_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || talon_missing+=("$p")
+done
+
+if [ ${#talon_missing[@]} -gt 0 ]; then
+  echo "Installing: ${talon_missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${talon_missing[@]}" >/dev/null
+fi
