@@ -16,6 +16,11 @@ struct Matrix4 {
   Fixed m[16] = {};
 };
 
+// Fills m.m[0] to m.m[15] from m0 to m15 in that order.
+void Set_matrix(Fixed m0, Fixed m1, Fixed m2, Fixed m3, Fixed m4, Fixed m5, Fixed m6, Fixed m7,
+                Fixed m8, Fixed m9, Fixed m10, Fixed m11, Fixed m12, Fixed m13, Fixed m14,
+                Fixed m15, Matrix4& m);
+
 struct Vertex {
   int16_t screen_x = 0;
   int16_t screen_y = 0;
@@ -73,7 +78,7 @@ class object3d {
   Click_procedure click = nullptr;
 
   object3d() = default;
-  virtual ~object3d() = default;
+  virtual ~object3d();  // Done, so that freeing an object never leaves a link to it behind
   object3d(const object3d&) = delete;
   object3d& operator=(const object3d&) = delete;
 
@@ -81,7 +86,8 @@ class object3d {
   void Init();
   void Load(std::string_view file_name);
   void Copy(const object3d* source);
-  // Destructor methods; the object's own storage stays its owner's to free.
+  // Destructor methods; the object's own storage stays its owner's to free. Both also take the
+  // object out of every child list of the world, so no parent keeps a link to it.
   void Done();
   void Destroy();
 
@@ -134,13 +140,18 @@ class object3d {
   virtual void Show();
   virtual void Hide();
 
+  // A child that would close a loop (the object itself or one of its ancestors) is refused.
   void Add_child(object3d* child);
   void Remove_child(object3d* child);
   void Set_colour(uint8_t hue, Real intensity);
 };
 
-// Record operations shared by the loader, the copy and the box.
-void Add_face(object3d* object, uint8_t hue, Real intensity, Face* face);
+// The click procedure of a new object: does nothing.
+void No_click(object3d* object);
+
+// Record operations shared by the loader, the copy and the box. Add_face links the face first,
+// then stops the program on a hue outside 0 to 15 or an intensity outside 0 to 1.
+void Add_face(object3d* object, int hue, Real intensity, Face* face);
 void Add_face_vertex(Vertex* vertex, Face* face);
 void Release_face(Face* face);
 void Set_vertex(Real x, Real y, Real z, Vertex* vertex);

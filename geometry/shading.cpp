@@ -1,0 +1,91 @@
+#include "geometry/shading.h"
+
+#include <cmath>
+
+#include "geometry/bounds.h"
+#include "platform/fatal.h"
+
+Point3 Light_vector;
+Fixed Diffuse_strength = 0;
+Fixed Ambient_level = Fixed_one;
+
+namespace {
+
+Fixed Level(Real level) {
+  if (level <= 0) return 0;
+  if (level >= 1) return Fixed_one;
+  return Real_to_fixed(level);
+}
+
+void Make_unit(Face* face, Fixed nx, Fixed ny, Fixed nz) {
+  Real x = Fixed_to_real(nx), y = Fixed_to_real(ny), z = Fixed_to_real(nz);
+  Fixed length = Real_to_fixed(std::sqrt(x * x + y * y + z * z));
+  face->normal = {Fixed_div(nx, length), Fixed_div(ny, length), Fixed_div(nz, length)};
+}
+
+}  // namespace
+
+void Reset_lighting() {
+  Ambient_level = Fixed_one;
+  Diffuse_strength = 0;
+  Light_vector = {};
+}
+
+void Set_ambient(Real level) { Ambient_level = Level(level); }
+
+void Set_light(Real strength, Real dx, Real dy, Real dz) {
+  Diffuse_strength = Level(strength);
+  Real length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (length == 0) {
+    Light_vector = {};
+    return;
+  }
+  Light_vector = {Real_to_fixed(-dx / length), Real_to_fixed(-dy / length),
+                  Real_to_fixed(-dz / length)};
+}
+
+void Calculate_face_normal(Face* face) {
+  if (face->ring == nullptr) Fatal_error("Fatal Error ! - Face has no vertices to build normal with.");
+  // The sums wrap as 32-bit Fixed values do; they are gathered wider and cut at the end.
+  int64_t nx = 0, ny = 0, nz = 0;
+  for (const Ring_node* node = face->ring; node; node = node->next) {
+    const Vertex& a = *node->vertex;
+    const Vertex& b = *(node->next ? node->next : face->ring)->vertex;
+    nx -= Fixed_mul(static_cast<Fixed>(int64_t{a.y} - b.y), static_cast<Fixed>(int64_t{a.z} + b.z));
+    ny -= Fixed_mul(static_cast<Fixed>(int64_t{a.z} - b.z), static_cast<Fixed>(int64_t{a.x} + b.x));
+    nz -= Fixed_mul(static_cast<Fixed>(int64_t{a.x} - b.x), static_cast<Fixed>(int64_t{a.y} + b.y));
+  }
+  auto x = static_cast<Fixed>(nx), y = static_cast<Fixed>(ny), z = static_cast<Fixed>(nz);
+  if (x == 0 && y == 0 && z == 0) Fatal_error("Fatal Error ! - Face has a zero normal");
+  Make_unit(face, x, y, z);
+  Shade_face(face);
+}
+
+void Normalise_face_normal(Face* face) {
+  Make_unit(face, face->normal.x, face->normal.y, face->normal.z);
+}
+
+int Shade_step(Fixed brightness) {
+  return static_cast<int>(Fixed_to_real(brightness) * 15 + 0.5);
+}
+
+void Shade_face(Face* face) {
+  int64_t dot = int64_t{Fixed_mul(Light_vector.x, face->normal.x)} +
+                Fixed_mul(Light_vector.y, face->normal.y) +
+                Fixed_mul(Light_vector.z, face->normal.z);
+  auto d = static_cast<Fixed>(dot);
+  if (d < 0) d = 0;
+  int64_t lit = int64_t{Fixed_mul(d, Diffuse_strength)} + Ambient_level;
+  Fixed b = Fixed_mul(lit > Fixed_one ? Fixed_one : static_cast<Fixed>(lit), face->intensity);
+  face->palette_index = static_cast<uint8_t>(face->hue * 16 + Shade_step(b));
+}
+
+void object3d::Calculate_normals() {
+  for (Face* f = faces; f; f = f->next_in_object) Calculate_face_normal(f);
+  Empty_box(*this);
+  for (const Vertex* v = vertices; v; v = v->next) Widen_box(*this, *v);
+}
+
+void object3d::Normalise_normals() {
+  for (Face* f = faces; f; f = f->next_in_object) Normalise_face_normal(f);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Flat shading: one directional light and an ambient level turn a face's unit normal, its own
+// intensity and its hue into the palette index it is drawn with.
+#include "geometry/object3d.h"
+
+// Unit vector from the scene toward the light, diffuse strength and ambient level, 0 to 1.0.
+extern Point3 Light_vector;
+extern Fixed Diffuse_strength;
+extern Fixed Ambient_level;
+
+// The lighting of a started world: ambient 1.0, no diffuse light, a zero light vector.
+void Reset_lighting();
+// Levels are clamped to 0 .. 1.0. The direction is the way the light travels; a zero direction
+// gives no diffuse light. Faces that exist already keep their shade until they are next shaded.
+void Set_ambient(Real level);
+void Set_light(Real strength, Real dx, Real dy, Real dz);
+
+// Newell's normal of the face's ring, made unit length, then Shade_face; a face without vertices
+// or with a zero normal stops the program.
+void Calculate_face_normal(Face* face);
+// The stored normal rescaled to unit length; nothing is reshaded.
+void Normalise_face_normal(Face* face);
+void Shade_face(Face* face);
+
+// The shade step 0 .. 15 of a brightness 0 .. 1.0.
+int Shade_step(Fixed brightness);
