@@ -1,0 +1,3 @@
+#include "tools/plgconv/plg_convert.h"
+
+int main() { Run_plgconv(); }

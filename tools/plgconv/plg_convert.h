@@ -1,0 +1,15 @@
+#pragma once
+// The PLG to .3d converter: the console dialogue, and the conversion of a PLG polygon file into a
+// .3d model file with every coordinate scaled.
+#include "geometry/fixed.h"
+#include "platform/dos.h"
+#include "platform/text_in.h"
+
+// Converts the whole of `input` into `output`, including the final check line; the caller closes
+// the output. Returns false when the input ended before its last face. Errors in the input end the
+// program after their message line on the console.
+bool Convert_plg(Text_in& input, Out_file& output, Real scale);
+
+// The program: asks for the input file, the output file and the scale factor on the console,
+// converts, and halts.
+[[noreturn]] void Run_plgconv();
