@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/object3d.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -141,6 +143,48 @@ TEST_F(Plgconv, AFileEndingBeforeItsLastFaceKeepsWhatItHas) {
   golden.resize(11 + 3 * 4);
   golden.push_back("0");
   EXPECT_EQ(Output_lines(), golden);
+}
+
+// What the model reader makes of a converted file: the PLG's vertices (scaled) and faces, every
+// ring in the PLG order.
+TEST_F(Plgconv, ConvertedCubeLoadsIntoThePlgVerticesAndFaces) {
+  std::string plg = Fixture("cube.plg");
+  ASSERT_EQ(Convert(plg, "2").exit_code, 0);
+  fs::path here = fs::current_path();
+  fs::current_path(folder_);
+  auto* cube = new object3d;
+  cube->Load("out.3d");
+  fs::current_path(here);
+
+  std::vector<std::string> lines = Split(plg, "\n");
+  std::vector<Vertex*> numbered;  // PLG vertex i is numbered[i]; the list holds them newest first
+  for (Vertex* v = cube->vertices; v != nullptr; v = v->next) numbered.insert(numbered.begin(), v);
+  ASSERT_EQ(numbered.size(), 8u);
+  for (int i = 0; i < 8; ++i) {
+    std::istringstream line(lines[1 + i]);
+    Real x, y, z;
+    line >> x >> y >> z;
+    EXPECT_EQ(numbered[i]->x, Real_to_fixed(2 * x)) << "vertex " << i;
+    EXPECT_EQ(numbered[i]->y, Real_to_fixed(2 * y)) << "vertex " << i;
+    EXPECT_EQ(numbered[i]->z, Real_to_fixed(2 * z)) << "vertex " << i;
+  }
+
+  std::vector<Face*> faces;  // in PLG order; the object's list holds them newest first
+  for (Face* f = cube->faces; f != nullptr; f = f->next_in_object) faces.insert(faces.begin(), f);
+  ASSERT_EQ(faces.size(), 6u);
+  for (int f = 0; f < 6; ++f) {
+    std::istringstream line(lines[9 + f]);
+    std::string descriptor;
+    int count;
+    line >> descriptor >> count;
+    std::vector<Vertex*> expected, ring;
+    for (int number; line >> number;) expected.push_back(numbered.at(number));
+    for (Ring_node* node = faces[f]->ring; node != nullptr; node = node->next)
+      ring.push_back(node->vertex);
+    EXPECT_EQ(ring, expected) << "face " << f;
+    EXPECT_EQ(faces[f]->hue, 15);
+    EXPECT_EQ(faces[f]->intensity, Real_to_fixed(0.5));
+  }
 }
 
 struct Surface_case {
