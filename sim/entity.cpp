@@ -1,0 +1,73 @@
+#include "sim/entity.h"
+
+#include <new>
+
+#include "platform/dos.h"
+
+Entity::Entity(Real time, Block* block) {
+  Set_time(time);
+  Set_block(block);
+  Sim.Activate(this);
+  number = ++Sim.entity_counter;
+}
+
+void Entity::Set_time(Real t) {
+  time = t;
+  if (t >= Sim.Now && t < Sim.next_time) Sim.next_time = t;
+}
+
+void Entity::Set_block(Block* b) { block = b; }
+
+void Entity::Create_attributes(uint16_t size) {
+  if (Attributes) {
+    ::operator delete(Attributes);
+    Writeln("WARNING! Attributes already existed for this entity.");
+    Writeln("Old attributes lost");
+    Sim.Trace("WARNING! Attributes already existed for this entity");
+    Sim.Trace("Old attributes lost");
+  }
+  Attributes = ::operator new(size);
+  attribute_size = size;
+}
+
+void Entity::Unlink() {
+  if (!listed) return;
+  if (previous) {
+    previous->next = next;
+  } else {
+    Sim.active = next;
+  }
+  if (next) next->previous = previous;
+  previous = nullptr;
+  listed = false;
+}
+
+Entity::~Entity() {
+  delete follower;
+  ::operator delete(Attributes);
+  Unlink();
+}
+
+std::string Entity_text(const Entity* entity) { return "Entity " + std::to_string(entity->number); }
+
+Block::Block() {
+  if (!Sim.initialised) return;
+  registered_next = Sim.blocks;
+  Sim.blocks = this;
+  registered = true;
+}
+
+Block::~Block() {
+  if (!registered) return;
+  Block** link = &Sim.blocks;
+  while (*link != this) link = &(*link)->registered_next;
+  *link = registered_next;
+}
+
+void AttributesBlock::Execute(Entity* entity) {
+  entity->Create_attributes(size);
+  entity->Set_block(next_block);
+  Sim.Trace(Entity_text(entity) + " has attributes created");
+}
+
+AttributesBlock* Add_attributes(uint16_t size) { return new AttributesBlock(size); }

@@ -1,0 +1,81 @@
+#include "sim/generation.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/dos.h"
+#include "platform/real_text.h"
+
+uint32_t Random_seed = 0;
+
+namespace {
+
+uint32_t Step_generator() {
+  Random_seed = Random_seed * 134775813u + 1u;
+  return Random_seed;
+}
+
+}  // namespace
+
+Real Random_real() { return Step_generator() / 4294967296.0; }
+
+int Random_integer(int n) {
+  uint32_t x = Step_generator();
+  return n > 0 ? static_cast<int>((x >> 16) % static_cast<uint32_t>(n)) : 0;
+}
+
+Real Constant(Real p1, Real, Real) { return p1; }
+
+Real Uniform(Real p1, Real p2, Real) { return p1 + (p2 - p1) * Random_real(); }
+
+Real Normal(Real p1, Real p2, Real) {
+  Real u1 = Random_real();
+  while (u1 == 0) u1 = Random_real();
+  Real u2 = Random_real();
+  return p1 + p2 * std::sqrt(-2 * std::log(u1)) * std::cos(2 * std::numbers::pi * u2);
+}
+
+CreateBlock::CreateBlock(Distribution distribution, Real p1, Real p2, Real p3, Real max_number)
+    : distribution(distribution), p1(p1), p2(p2), p3(p3), maximum(max_number) {
+  if (maximum < 0) {
+    Writeln("WARNING! Maximum number of creations must be positive. Set to 0.");
+    maximum = 0;
+  }
+  Real interval = distribution(p1, p2, p3);
+  if (maximum > 0) new Entity(Sim.Now + interval, this);
+}
+
+void CreateBlock::Execute(Entity* entity) {
+  entity->Set_block(next_block);
+  count += 1;
+  Sim.Trace(Entity_text(entity) + " created");
+  if (count < maximum) {
+    auto* following = new Entity(Sim.Now + distribution(p1, p2, p3), this);
+    Sim.Trace(Entity_text(following) + " due for creation at time " + Real_text(following->time));
+  }
+}
+
+void DelayBlock::Execute(Entity* entity) {
+  Real t = Sim.Now + distribution(p1, p2, p3);
+  entity->Set_time(t);
+  entity->Set_block(next_block);
+  Sim.Trace(Entity_text(entity) + " delayed until time " + Real_text(t));
+}
+
+void UserProcedureBlock::Execute(Entity* entity) {
+  entity->Set_block(next_block);
+  if (procedure) procedure();
+  Sim.Trace(Entity_text(entity) + " calls user defined procedure ");
+}
+
+CreateBlock* Create(Distribution distribution, Real p1, Real p2, Real p3, Real max_number) {
+  return new CreateBlock(distribution, p1, p2, p3, max_number);
+}
+
+DelayBlock* Delay(Distribution distribution, Real p1, Real p2, Real p3) {
+  return new DelayBlock(distribution, p1, p2, p3);
+}
+
+UserProcedureBlock* User_procedure(Procedure procedure) {
+  return new UserProcedureBlock(procedure);
+}

@@ -1,0 +1,85 @@
+#include "sim/records.h"
+
+#include "platform/dos.h"
+#include "platform/real_text.h"
+
+namespace {
+
+constexpr std::size_t Title_length = 30;
+
+void Append(Recorded_variable*& list, Recorded_variable* record) {
+  Recorded_variable** link = &list;
+  while (*link) link = &(*link)->next;
+  *link = record;
+}
+
+}  // namespace
+
+void Simulation::Trace_on() {
+  if (trace_file == nullptr) trace_file = new Out_file("TRACE.LOG");
+  trace_on = true;
+}
+
+void Simulation::Trace_off() { trace_on = false; }
+
+void Simulation::Trace(std::string_view line) {
+  if (Tracing()) trace_file->Writeln(line);
+}
+
+void Simulation::Record_output(Real& variable, std::string_view title, Real interval) {
+  auto* record = new Recorded_variable;
+  record->variable = &variable;
+  record->title = title.substr(0, Title_length);
+  Append(outputs, record);
+  results_interval = interval;
+}
+
+void Simulation::Add_statistic(Real& variable, std::string_view title) {
+  auto* record = new Recorded_variable;
+  record->variable = &variable;
+  record->title = title.substr(0, Title_length);
+  Append(statistics, record);
+}
+
+void Simulation::Set_statistics_start(Real time) { statistics_start = time > 0 ? time : 0; }
+
+void Simulation::Open_results() {
+  results_file = new Out_file("Results.out");
+  std::string header = "Time";
+  for (Recorded_variable* r = outputs; r; r = r->next) header += " , " + r->title;
+  results_file->Writeln(header);
+}
+
+void Simulation::Write_results_line() {
+  std::string line = Real_text(Now);
+  for (Recorded_variable* r = outputs; r; r = r->next) line += " , " + Real_text(*r->variable);
+  results_file->Writeln(line);
+}
+
+// The average is time-weighted over the span from the statistics start to Now: the value after
+// the events at Now stands for the whole interval since the last update. At the start itself the
+// span is empty and the average is the value.
+void Simulation::Update_statistics() {
+  for (Recorded_variable* r = statistics; r; r = r->next) {
+    Real v = *r->variable;
+    if (v < r->minimum) r->minimum = v;
+    if (v > r->maximum) r->maximum = v;
+    if (r->last_update < statistics_start) r->last_update = statistics_start;
+    Real span = Now - statistics_start;
+    r->average = span > 0 ? (r->average * (r->last_update - statistics_start) +
+                             v * (Now - r->last_update)) / span
+                          : v;
+    r->last_update = Now;
+  }
+}
+
+void Simulation::Write_summary() {
+  Writeln();
+  Writeln("Results Summary : ");
+  Writeln();
+  Writeln("Title              min                  max                  average");
+  Writeln("=====              ===                  ===                  =======");
+  for (Recorded_variable* r = statistics; r; r = r->next)
+    Writeln(r->title + "   " + Real_text(r->minimum) + "   " + Real_text(r->maximum) + "   " +
+            Real_text(r->average));
+}

@@ -1,0 +1,72 @@
+#pragma once
+// A resource: a number of units that entities seize and release, shown (when the model gives it
+// places and images) as a 2D image per unit drawn in XOR mode on the screen.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sim/entity.h"
+
+// A display place of a unit. The 3D display of resources fills in the two pictures; the 2D
+// display uses the screen position. A resource frees its places.
+struct Place {
+  int16_t x = 0;
+  int16_t y = 0;
+  object3d* idle_picture = nullptr;
+  object3d* busy_picture = nullptr;
+  uint8_t free = 1;  // 1 = no unit shown here
+  Place* next = nullptr;
+};
+
+struct Unit {
+  Entity* holder = nullptr;  // nil = free
+  Unit* next = nullptr;
+  Place* place = nullptr;
+};
+
+// A 2D image: two 16-bit words, the width and the height, then width x height colour bytes row by
+// row. It is drawn by XOR, so colour 0 leaves the screen as it is and a second draw erases it.
+using Image = const uint8_t*;
+
+// Draws an image with its top-left corner at (x, y) of the 320x240 page on screen, by XOR through
+// the card's planes; the parts off the page are left out.
+void Xor_image(Image image, int x, int y);
+
+class Resource {
+ public:
+  Unit* units = nullptr;
+  Place* places = nullptr;  // newest first
+  Real capacity = 0;
+  Real in_use = 0;
+  int16_t pending_removals = 0;  // decreases still owed because every unit was busy
+  std::string name = " ";
+  Image busy_image = nullptr;
+  Image idle_image = nullptr;
+
+  // `capacity` free units without places; a negative capacity becomes 0 with a warning.
+  explicit Resource(int16_t capacity);
+  Resource(const Resource&) = delete;
+  Resource& operator=(const Resource&) = delete;
+  virtual ~Resource();
+
+  virtual void Set_name(std::string_view new_name);  // keeps the first 10 characters
+  // Gives the first free unit to the entity; false when none is free.
+  virtual bool Seize_unit(Entity* entity);
+  // Frees the first unit the entity holds, and removes a unit owed by a decrease; false when the
+  // entity holds none.
+  virtual bool Release_unit(Entity* entity);
+  virtual void Add_unit();
+  // Removes the first free unit; when every unit is busy the removal is owed until a release.
+  virtual void Remove_unit();
+  virtual void Set_busy_image(Image image);
+  virtual void Set_idle_image(Image image);
+  // Draws the unit's image for its state at its place, centred there, by XOR.
+  virtual void Draw_unit(Unit* unit);
+
+  Unit* Free_unit() const;                   // the first free unit, or nil
+  Unit* Unit_held_by(const Entity* entity) const;  // the first unit the entity holds, or nil
+  Place* Free_place() const;                 // the first place without a unit, or nil
+
+ private:
+  void Draw_all_units();
+};

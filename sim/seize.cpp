@@ -1,0 +1,98 @@
+#include "sim/seize.h"
+
+#include <cmath>
+
+#include "platform/dos.h"
+#include "platform/real_text.h"
+
+namespace {
+
+std::string Units_left(const Resource* resource) {
+  return "Number of resource " + resource->name +
+         " left = " + Real_text(std::trunc(resource->capacity - resource->in_use));
+}
+
+}  // namespace
+
+SeizeBlock::SeizeBlock(Resource& resource, Real max_queue, uint8_t priority, Queue* queue)
+    : queue(queue), max_queue(Queue_limit(max_queue)), resource(&resource) {
+  Sim.Add_waiting_block(this, priority);
+}
+
+SeizeBlock::~SeizeBlock() { delete queue; }
+
+void SeizeBlock::Execute(Entity* entity) {
+  if (queue->length < max_queue) {
+    queue->Enqueue(entity);
+    count = queue->length;
+    Sim.Trace(Entity_text(entity) + " queues for resource " + resource->name);
+  } else {
+    entity->Set_block(alternative);
+    Sim.Trace(Entity_text(entity) + " balks at queue for resource " + resource->name);
+  }
+  Sim.Trace("Queue length = " + Real_text(queue->length));
+}
+
+bool SeizeBlock::Test() { return resource->capacity - resource->in_use >= 1 && queue->length > 0; }
+
+void SeizeBlock::Release_waiting() {
+  Entity* entity = queue->Dequeue();
+  if (entity) {
+    entity->Set_time(Sim.Now);
+    entity->Set_block(next_block);
+  }
+  bool seized = entity && resource->Seize_unit(entity);
+  count = queue->length;
+  if (!seized) {
+    const char* message =
+        "KESTREL system error in SEIZE block - KESTREL faulty !!!!! - Block ignored";
+    Writeln(message);
+    Sim.Trace(message);
+    return;
+  }
+  Sim.Trace(Entity_text(entity) + " seizes resource " + resource->name);
+  Sim.Trace(Units_left(resource));
+  Sim.Trace("Queue length = " + Real_text(queue->length));
+}
+
+void ReleaseBlock::Execute(Entity* entity) {
+  bool released = resource->Release_unit(entity);
+  entity->Set_block(next_block);
+  if (!released) {
+    std::string warning = "WARNING ! - " + Entity_text(entity) +
+                          " trying to release resource it has not SEIZED. ";
+    Writeln(warning + "RELEASE ignored");
+    Sim.Trace(warning + " RELEASE ignored");
+    return;
+  }
+  Sim.Trace(Entity_text(entity) + " releases resource " + resource->name);
+  Sim.Trace(Units_left(resource));
+}
+
+void IncreaseCapacityBlock::Execute(Entity* entity) {
+  entity->Set_block(next_block);
+  resource->Add_unit();
+  Sim.Trace(Entity_text(entity) + " increases capacity of resource " + resource->name + " to " +
+            Real_text(std::trunc(resource->capacity)));
+}
+
+void DecreaseCapacityBlock::Execute(Entity* entity) {
+  entity->Set_block(next_block);
+  resource->Remove_unit();
+  Sim.Trace(Entity_text(entity) + " decreases capacity of resource " + resource->name + " to " +
+            Real_text(std::trunc(resource->capacity)));
+}
+
+SeizeBlock* Seize(Resource& resource, Real max_queue, uint8_t priority) {
+  return new SeizeBlock(resource, max_queue, priority, new Queue);
+}
+
+ReleaseBlock* Release(Resource& resource) { return new ReleaseBlock(resource); }
+
+IncreaseCapacityBlock* Increase_capacity(Resource& resource) {
+  return new IncreaseCapacityBlock(resource);
+}
+
+DecreaseCapacityBlock* Decrease_capacity(Resource& resource) {
+  return new DecreaseCapacityBlock(resource);
+}
