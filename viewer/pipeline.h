@@ -1,0 +1,31 @@
+#pragma once
+// The per-frame classification and ordering of faces: which faces of the projected objects are
+// drawn (on screen, in front of the far limit, turned towards the eye), their depth keys, and
+// the face draw list sorted far to near for the painter's algorithm.
+#include <cstdint>
+
+// Depth in whole units beyond which any vertex keeps its whole object from being drawn.
+extern int16_t Far_limit;
+
+// How a face's depth key is formed from the view z of its vertices.
+enum Depth_key_flags : uint8_t {
+  Key_farthest = 1,  // the farthest vertex
+  Key_nearest = 2,   // the nearest vertex, unless Key_farthest is set too
+  // with neither: the midpoint of the nearest and the farthest
+};
+extern uint8_t Depth_key_mode;  // 4 after Start_world: the midpoint
+
+// Clip code bits of a projected vertex.
+constexpr uint8_t Clip_near = 0x20;   // depth below the near limit
+constexpr uint8_t Clip_left = 0x08;   // screen x < 0
+constexpr uint8_t Clip_right = 0x04;  // screen x > 319
+constexpr uint8_t Clip_above = 0x02;  // screen y < 0
+constexpr uint8_t Clip_below = 0x01;  // screen y > 239
+
+// Marks every face drawn or not and gives the drawn ones their depth keys. Only objects that
+// changed, or all after a view change, are looked at again; it clears their changed flags.
+void Classify_faces();
+
+// Orders the face draw list by non-increasing depth key, farthest first; faces with equal keys
+// keep their order.
+void Sort_faces();
