@@ -1,0 +1,3 @@
+#include "tools/paledit/palette_editor.h"
+
+int main() { Run_paledit(); }
