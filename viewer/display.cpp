@@ -33,10 +33,12 @@ void Set_unchained_mode() {
   Set_bios_mode(0x13);
   Sequencer(0x04, 0x06);  // chain-4 and odd/even off: four separate planes
   Sequencer(0x00, 0x01);  // synchronous reset while the clock changes
-  Port_out(Misc_output_port, 0xE3);  // 25 MHz dot clock, sync polarities for 480 lines
+  // 25 MHz dot clock, sync polarities for 480 lines.
+  Port_out(Misc_output_port, 0xE3);
   Sequencer(0x00, 0x03);
   Port_out(Crtc_port, 0x11);
-  Port_out(Crtc_data_port, Port_in(Crtc_data_port) & 0x7F);  // unlock registers 0 to 7
+  // Unlock registers 0 to 7.
+  Port_out(Crtc_data_port, Port_in(Crtc_data_port) & 0x7F);
   Crtc(0x06, 0x0D);  // vertical total
   Crtc(0x07, 0x3E);  // overflow
   Crtc(0x09, 0x41);  // cell height 2 scan lines

@@ -10,8 +10,8 @@
 
 constexpr int16_t Screen_width = 320;
 constexpr int16_t Screen_height = 240;
-constexpr uint16_t Bytes_per_row = 80;    // in each plane
-constexpr uint16_t Page_size = 19200;     // bytes of one page in each plane
+constexpr uint16_t Bytes_per_row = 80;  // in each plane
+constexpr uint16_t Page_size = 19200;   // bytes of one page in each plane
 constexpr uint16_t Second_page = Page_size;
 
 // The page the drawing routines write to, 0 or Second_page.
@@ -23,9 +23,8 @@ constexpr std::array<uint8_t, 4> Left_edge_mask = {0x0F, 0x0E, 0x0C, 0x08};
 // Right-edge mask: the planes up to a span's last pixel, by its x mod 4.
 constexpr std::array<uint8_t, 4> Right_edge_mask = {0x01, 0x03, 0x07, 0x0F};
 // A 4-pixel pattern whose bit 3 is the leftmost pixel (font and cursor rows) as a plane mask.
-constexpr std::array<uint8_t, 16> Nibble_to_planes = {0x00, 0x08, 0x04, 0x0C, 0x02, 0x0A,
-                                                      0x06, 0x0E, 0x01, 0x09, 0x05, 0x0D,
-                                                      0x03, 0x0B, 0x07, 0x0F};
+constexpr std::array<uint8_t, 16> Nibble_to_planes = {
+    0x00, 0x08, 0x04, 0x0C, 0x02, 0x0A, 0x06, 0x0E, 0x01, 0x09, 0x05, 0x0D, 0x03, 0x0B, 0x07, 0x0F};
 
 // The VGA ports the drawing routines write.
 constexpr uint16_t Sequencer_port = 0x3C4;

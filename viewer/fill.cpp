@@ -77,9 +77,8 @@ void Add_ring_edge(const Vertex& from, const Vertex& to) {
       bottom_y = point.y;
     }
   }
-  edges.push_back(
-      Make_edge(static_cast<int16_t>(top_x), static_cast<int16_t>(top_y), bottom_x - top_x,
-                bottom_y - top_y));
+  edges.push_back(Make_edge(static_cast<int16_t>(top_x), static_cast<int16_t>(top_y),
+                            bottom_x - top_x, bottom_y - top_y));
 }
 
 // Closes the face along the near limit: the cut points in order of y (then x), joined in pairs.
@@ -121,8 +120,9 @@ void Draw_band(int ytop, int rows, uint8_t colour) {
   for (size_t i = 0; i < count; ++i) {
     size_t at = order.size();
     order.push_back(i);
-    while (at > 0 && (first_x(order[at - 1]) > first_x(i) ||
-                      (first_x(order[at - 1]) == first_x(i) && last_x(order[at - 1]) > last_x(i)))) {
+    while (at > 0 &&
+           (first_x(order[at - 1]) > first_x(i) ||
+            (first_x(order[at - 1]) == first_x(i) && last_x(order[at - 1]) > last_x(i)))) {
       order[at] = order[at - 1];
       --at;
     }

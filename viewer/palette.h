@@ -5,7 +5,8 @@
 
 #include "geometry/fixed.h"
 
-// The palette entry of a hue (0..15) at an intensity (0..1): hue x 16 + trunc(intensity x 15 + 0.5).
+// The palette entry of a hue (0..15) at an intensity (0..1): hue x 16 + trunc(intensity x 15 +
+// 0.5).
 uint8_t Colour_index(uint8_t hue, Real intensity);
 // True when hue and intensity name a palette colour (hue 0..15, intensity 0..1).
 bool Colour_in_range(uint8_t hue, Real intensity);

@@ -34,7 +34,7 @@ std::string Header() {
   Put_word(header, Screen_height);
   header.append(48, '\0');  // 16-colour palette
   header += '\0';
-  header += '\x01';  // colour planes
+  header += '\x01';                // colour planes
   Put_word(header, Screen_width);  // bytes per line
   Put_word(header, 1);             // palette information
   Put_word(header, 1024);

@@ -58,8 +58,7 @@ void Draw_text(int16_t column, int16_t row, std::string_view text, uint8_t hue, 
   for (int cell = 0; cell < cells; ++cell) {
     const uint8_t* glyph = Font + static_cast<uint8_t>(text[static_cast<size_t>(cell)]) * Cell;
     for (int line = 0; line < Cell; ++line) {
-      const uint16_t at =
-          static_cast<uint16_t>(first_row_offset + line * Bytes_per_row + cell * 2);
+      const uint16_t at = static_cast<uint16_t>(first_row_offset + line * Bytes_per_row + cell * 2);
       if (const uint8_t left = glyph[line] >> 4) {
         Set_map_mask(Nibble_to_planes[left]);
         Video_write_byte(at, colour);
