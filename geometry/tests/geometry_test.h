@@ -61,8 +61,10 @@ std::vector<Vertex*> Vertices_of(const object3d& object);
 std::vector<Vertex*> Ring_of(const Face& face);
 std::vector<object3d*> Children_of(const object3d& object);
 
-inline Point3 Fixed_point3(double x, double y, double z) {
-  return {Real_to_fixed(x), Real_to_fixed(y), Real_to_fixed(z)};
+// The point with these coordinates exactly (multiples of 1/65536 only).
+inline Point3 At(double x, double y, double z) {
+  return {static_cast<Fixed>(x * 65536), static_cast<Fixed>(y * 65536),
+          static_cast<Fixed>(z * 65536)};
 }
 inline bool operator==(const Point3& a, const Point3& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;

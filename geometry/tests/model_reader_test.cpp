@@ -16,11 +16,11 @@ TEST_F(Model_reader, CubeLoadsWithReversedListsAndOutwardNormals) {
 
   std::vector<Vertex*> vertices = Vertices_of(*cube);
   ASSERT_EQ(vertices.size(), 8u);
-  EXPECT_EQ(Position(*vertices[7]), Fixed_point3(0, 0, 0));  // file vertex 1, reached last
-  EXPECT_EQ(Position(*vertices[1]), Fixed_point3(2, 2, 2));  // file vertex 7
-  EXPECT_EQ(cube->reference, Fixed_point3(0, 0, 0));
-  EXPECT_EQ(cube->box_min, Fixed_point3(0, 0, 0));
-  EXPECT_EQ(cube->box_max, Fixed_point3(2, 2, 2));
+  EXPECT_EQ(Position(*vertices[7]), At(0, 0, 0));  // file vertex 1, reached last
+  EXPECT_EQ(Position(*vertices[1]), At(2, 2, 2));  // file vertex 7
+  EXPECT_EQ(cube->reference, At(0, 0, 0));
+  EXPECT_EQ(cube->box_min, At(0, 0, 0));
+  EXPECT_EQ(cube->box_max, At(2, 2, 2));
   EXPECT_FALSE(cube->changed);
 
   // Faces newest first, hues 6 down to 1, each ring in reverse file order.
@@ -142,7 +142,7 @@ TEST_F(Model_reader, TextAroundTheNumbersIsReadTheWayTheRunTimeReadsIt) {
     EXPECT_EQ(faces[0]->intensity, 32768);
     EXPECT_EQ(faces[0]->normal, (Point3{0, 0, 65536}));
     EXPECT_EQ(Vertices_of(*object).size(), 3u);
-    EXPECT_EQ(Position(*Vertices_of(*object)[1]), Fixed_point3(1, 0, 0));
+    EXPECT_EQ(Position(*Vertices_of(*object)[1]), At(1, 0, 0));
   }
 }
 
