@@ -48,6 +48,11 @@ void Put(std::FILE* file, std::string_view bytes, const std::string& name) {
     Run_error(Disk_write_error, name);
 }
 
+// The machine is switched on before the program's main runs: the host settings are read and the
+// input script is loaded (and refused, when it is faulty, before the program does anything).
+// Every program links this file, so this is where the switch sits.
+const bool switched_on = (host::Start(), true);
+
 }  // namespace
 
 [[noreturn]] void Halt(int exit_code) {

@@ -25,8 +25,14 @@ struct Vga_card {
   std::array<uint8_t, 16> graphics{};
   uint8_t misc_output = 0;
 
-  // Colour table: 256 entries of 6-bit red, green, blue.
+  // Colour table: 256 entries of 6-bit red, green, blue, reached through 3C7h-3C9h: an index
+  // port for writing, one for reading, and the data port that takes or gives red, green, blue in
+  // turn and then moves to the next entry.
   std::array<std::array<uint8_t, 3>, 256> dac{};
+  uint8_t dac_write_index = 0;
+  uint8_t dac_read_index = 0;
+  uint8_t dac_component = 0;  // 0 red, 1 green, 2 blue: the next one the data port takes or gives
+  bool dac_reading = false;   // the last index written was the read index
 
   // Start address taken from CRTC 0Ch/0Dh at the last vertical retrace: the page on screen.
   uint16_t shown_start = 0;

@@ -9,13 +9,19 @@
 namespace harness {
 
 // Back to the state of a machine just switched on: text mode, video memory and colour table
-// cleared, keyboard buffer empty, mouse at rest, a mouse driver present and no CyberMan.
+// cleared, keyboard buffer empty, mouse at rest, a mouse driver present and no CyberMan. The
+// machine then runs unpaced and without a script; a wait for a key or a line that nothing typed
+// ends the process (exit code 3), as a headless run does.
 void Power_on();
+// Loads the drivers afresh (a CyberMan comes with a mouse driver): the mouse at rest again.
 void Set_devices(bool mouse_driver, bool cyberman);
 
-void Type(std::string_view keys);       // characters into the keyboard buffer; '\r' is Enter
+// Characters into the keyboard buffer; '\r' (or '\n') is Enter.
+void Type(std::string_view keys);
 void Type_extended(uint8_t scan_code);  // an extended key: 0, then the scan code
-void Move_mouse(int dx, int dy);        // mickeys
+// Mickeys. The motion counters take them whole; the driver's position moves one point across per
+// mickey and one point down per two, within 0..639 x 0..199.
+void Move_mouse(int dx, int dy);
 void Set_buttons(uint8_t buttons);      // bit 0 left, bit 1 right, bit 2 middle
 void Set_pad(const int16_t words[6]);   // the CyberMan's six state words
 

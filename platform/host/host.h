@@ -1,10 +1,36 @@
 #pragma once
-// What the machine asks of its host (the window or the headless player).
+// What the machine asks of its host (the window, the headless player or a test in the same
+// process), and how the host is started.
+#include <cstdint>
+#include <string_view>
 
 namespace host {
+
+// Powers the machine on as the host settings say, with the script's devices, and plays what the
+// script does before the first frame. A script that cannot be read or understood is refused here,
+// with a message naming its line, before the program runs. Called once, before main.
+void Start();
+
+// The beam has entered vertical retrace: the host shows the picture, plays the script's events
+// that are due and, headless, ends a run that has gone on too long after its script.
+void Retrace();
+
+// The program is polling for input that is not there. Lets one retrace pass, so that input can
+// come; headless, when no more input will ever come, ends the run.
+void Idle();
+
+// The program waits this long (Delay): in real time when the beam is paced, not at all headless.
+void Wait(uint16_t milliseconds);
+
+// The program waits for input that cannot come: a line on standard error, then a halt with code 3.
+[[noreturn]] void Input_ended(std::string_view why);
 
 // The program is ending with this exit code: the host closes its window and writes the halt line
 // on standard error.
 void Shut_down(int exit_code);
+
+// Back to a machine just switched on, driven by a test in the same process: no script, no window,
+// no pacing.
+void Power_on_in_process();
 
 }  // namespace host

@@ -1,0 +1,177 @@
+// The host: powers the machine on, plays the input script and decides when a run that nobody
+// drives must end. The window, when there is one, shows the pictures and adds the user's input.
+#include "platform/host/host.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/host/png.h"
+#include "platform/host/script.h"
+#include "platform/host/settings.h"
+#include "platform/host/window.h"
+#include "platform/machine.h"
+#include "platform/scan_out.h"
+
+namespace {
+
+// A headless run ends when this many frames pass after the script's last event.
+constexpr uint32_t Frames_after_script = 600;
+
+struct Host_state {
+  bool in_process = false;  // a test drives the machine: no script, no window, no time limit
+  bool window = false;
+  std::string script_name;
+  Script script;
+  std::size_t next = 0;  // the first event not yet played
+  uint32_t last_event_frame = 0;
+};
+
+Host_state& State() {
+  static Host_state state;
+  return state;
+}
+
+[[noreturn]] void Refuse_script(const std::string& message) {
+  std::fprintf(stderr, "talon: script %s: %s\n", State().script_name.c_str(), message.c_str());
+  std::exit(2);
+}
+
+Script Load_script(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) Refuse_script(std::strerror(errno));
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  std::optional<Script> script = Parse_script(text.str(), error);
+  if (!script) Refuse_script(error);
+  return *script;
+}
+
+void Shoot(const Script_event& e) {
+  Display_format format = Current_display();
+  std::vector<uint32_t> pixels(static_cast<std::size_t>(format.width) * format.height);
+  Scan_out_rgb(pixels.data());
+  std::string error;
+  if (!Write_png(e.text, format.width, format.height, pixels.data(), error)) {
+    std::fprintf(stderr, "talon: the shot %s of script line %d could not be written: %s\n",
+                 e.text.c_str(), e.line, error.c_str());
+    Halt(4);
+  }
+}
+
+void Play(const Script_event& e) {
+  switch (e.verb) {
+    case Script_event::Keys:
+      for (char c : e.text) Keyboard_put(static_cast<uint8_t>(c));
+      break;
+    case Script_event::Ext:
+      Keyboard_put(0);
+      Keyboard_put(static_cast<uint8_t>(e.values[0]));
+      break;
+    case Script_event::Move: Mouse_move(e.values[0], e.values[1]); break;
+    case Script_event::Buttons: Mouse_set_buttons(static_cast<uint8_t>(e.values[0])); break;
+    case Script_event::Pad: {
+      int16_t words[6];
+      for (int i = 0; i < 6; ++i) words[i] = static_cast<int16_t>(e.values[i]);
+      Mouse_set_pad(words);
+      break;
+    }
+    case Script_event::Shot: Shoot(e); break;
+    case Script_event::End:
+      std::fprintf(stderr, "talon: the script ends the run (line %d, frame %u)\n", e.line,
+                   Frames_counted());
+      Halt(0);
+  }
+}
+
+void Play_due() {
+  Host_state& s = State();
+  uint32_t frames = Frames_counted();
+  while (s.next < s.script.events.size() && s.script.events[s.next].frame <= frames) {
+    s.last_event_frame = frames;
+    Play(s.script.events[s.next++]);
+  }
+}
+
+bool Script_done() { return State().next == State().script.events.size(); }
+
+void Power_on(const Script& script, int rate) {
+  Card_power_on();
+  Keyboard_power_on();
+  Mouse_power_on(script.mouse_driver, script.cyberman);
+  Speaker_power_on();
+  Beam_power_on(rate);
+}
+
+}  // namespace
+
+namespace host {
+
+void Start() {
+  const Host_settings& settings = Settings();
+  Host_state& s = State();
+  s.window = settings.window;
+  if (!settings.script.empty()) {
+    s.script_name = settings.script;
+    s.script = Load_script(settings.script);
+  }
+  Power_on(s.script, settings.rate);
+  if (s.window) Window_start(s.script.cyberman);
+  Play_due();
+}
+
+void Retrace() {
+  Host_state& s = State();
+  if (s.window) Window_show();
+  Play_due();
+  if (!s.window && !s.in_process && Script_done() &&
+      Frames_counted() - s.last_event_frame >= Frames_after_script) {
+    std::fprintf(stderr, "talon: %u frames have passed since the script's last event, and no end\n",
+                 Frames_after_script);
+    Halt(3);
+  }
+}
+
+void Idle() {
+  Host_state& s = State();
+  if (!s.window && Script_done() && Keyboard_empty())
+    Input_ended("the program waits for input and the script has no more to give");
+  Let_retrace_pass();
+}
+
+void Wait(uint16_t milliseconds) {
+  if (State().window) Window_wait(milliseconds);
+}
+
+[[noreturn]] void Input_ended(std::string_view why) {
+  std::fprintf(stderr, "talon: %.*s\n", static_cast<int>(why.size()), why.data());
+  Halt(3);
+}
+
+void Shut_down(int exit_code) {
+  if (State().window) Window_close();
+  std::string log = Output_file_path();
+  if (log.empty()) {
+    std::fprintf(stderr, "talon: exit code %d\n", exit_code);
+  } else {
+    std::fprintf(stderr, "talon: exit code %d (messages in %s)\n", exit_code, log.c_str());
+  }
+  std::fflush(stderr);
+}
+
+void Power_on_in_process() {
+  Host_state& s = State();
+  if (s.window) Window_close();
+  s = Host_state{};
+  s.in_process = true;
+  Power_on(s.script, 0);
+}
+
+}  // namespace host

@@ -1,0 +1,360 @@
+// The window host (SDL2): the card's picture in a resizable 4:3 window, the keyboard as DOS keys,
+// the mouse as the driver sees it, a game controller as the CyberMan, the speaker as a tone.
+#include "platform/host/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/host/settings.h"
+#include "platform/machine.h"
+#include "platform/scan_out.h"
+
+namespace {
+
+// F12 is no key of the programs: it lets the mouse go. A click in the window takes it again.
+constexpr SDL_Keycode Release_key = SDLK_F12;
+constexpr int Sample_rate = 44100;
+
+struct Window_state {
+  bool started = false;
+  bool script_cyberman = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_width = 0, texture_height = 0;
+  std::vector<uint32_t> pixels;
+  bool captured = false;
+  uint8_t mouse_buttons = 0, pad_buttons = 0;
+  SDL_GameController* controller = nullptr;
+  int16_t pad[6] = {};
+  SDL_AudioDeviceID audio = 0;
+  double phase = 0;  // of the square wave, in periods
+  // A keypad key already gave its character; the text event that follows it is dropped.
+  char typed_by_keypad = 0;
+};
+
+Window_state& W() {
+  static Window_state state;
+  return state;
+}
+
+void Play_tone(void*, Uint8* stream, int length) {
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  int count = length / 2;
+  uint16_t hertz = Speaker_tone();
+  double& phase = W().phase;
+  for (int i = 0; i < count; ++i) {
+    if (hertz == 0) {
+      samples[i] = 0;
+      continue;
+    }
+    phase += static_cast<double>(hertz) / Sample_rate;
+    phase -= static_cast<int>(phase);
+    samples[i] = phase < 0.5 ? 3000 : -3000;
+  }
+}
+
+void Open_audio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound device: the speaker is silent
+  SDL_AudioSpec want{};
+  want.freq = Sample_rate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = Play_tone;
+  W().audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (W().audio != 0) SDL_PauseAudioDevice(W().audio, 0);
+}
+
+void Update_cyberman() { Mouse_set_cyberman(W().script_cyberman || W().controller != nullptr); }
+
+void Open_controller(int index) {
+  if (W().controller != nullptr || !SDL_IsGameController(index)) return;
+  W().controller = SDL_GameControllerOpen(index);
+  Update_cyberman();
+}
+
+void Close_controller(SDL_JoystickID id) {
+  SDL_GameController* c = W().controller;
+  if (c == nullptr || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != id) return;
+  SDL_GameControllerClose(c);
+  W().controller = nullptr;
+  std::fill(std::begin(W().pad), std::end(W().pad), int16_t{0});
+  Mouse_set_pad(W().pad);
+  W().pad_buttons = 0;
+  Mouse_set_buttons(W().mouse_buttons);
+  Update_cyberman();
+}
+
+// SDL's axes run over -32768..32767; the CyberMan's words over -8192..8191.
+int16_t Word(int axis) { return static_cast<int16_t>(std::clamp(axis, -32768, 32767) >> 2); }
+
+// Left stick: slide (word 0) and move along the line of sight (word 1, forward when pushed).
+// Triggers: up and down (word 2). Right stick: tilt (word 3, up when pushed) and pan (word 5).
+void Read_controller() {
+  SDL_GameController* c = W().controller;
+  auto axis = [c](SDL_GameControllerAxis a) { return int{SDL_GameControllerGetAxis(c, a)}; };
+  int16_t* pad = W().pad;
+  pad[0] = Word(axis(SDL_CONTROLLER_AXIS_LEFTX));
+  pad[1] = Word(axis(SDL_CONTROLLER_AXIS_LEFTY));
+  pad[2] = Word(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+  pad[3] = Word(-axis(SDL_CONTROLLER_AXIS_RIGHTY));
+  pad[4] = 0;
+  pad[5] = Word(-axis(SDL_CONTROLLER_AXIS_RIGHTX));
+  Mouse_set_pad(pad);
+}
+
+// Buttons A, B and Y are the left, right and middle buttons.
+void Read_controller_buttons() {
+  SDL_GameController* c = W().controller;
+  W().pad_buttons = static_cast<uint8_t>(
+      (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) ? 1 : 0) |
+      (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B) ? 2 : 0) |
+      (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_Y) ? 4 : 0));
+  Mouse_set_buttons(W().mouse_buttons | W().pad_buttons);
+}
+
+void Capture(bool on) {
+  if (W().window == nullptr) return;
+  W().captured = on && SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0;
+  if (!on) {
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    W().mouse_buttons = 0;
+    Mouse_set_buttons(W().pad_buttons);
+  }
+}
+
+void Put_extended(uint8_t scan_code) {
+  Keyboard_put(0);
+  Keyboard_put(scan_code);
+}
+
+// The character a keypad key always gives, whatever the state of Num Lock; 0 for other keys.
+char Keypad_character(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_KP_0: return '0';
+    case SDLK_KP_1: return '1';
+    case SDLK_KP_2: return '2';
+    case SDLK_KP_3: return '3';
+    case SDLK_KP_4: return '4';
+    case SDLK_KP_5: return '5';
+    case SDLK_KP_6: return '6';
+    case SDLK_KP_7: return '7';
+    case SDLK_KP_8: return '8';
+    case SDLK_KP_9: return '9';
+    case SDLK_KP_PLUS: return '+';
+    case SDLK_KP_MINUS: return '-';
+    case SDLK_KP_MULTIPLY: return '*';
+    case SDLK_KP_DIVIDE: return '/';
+    case SDLK_KP_PERIOD: return '.';
+    default: return 0;
+  }
+}
+
+// Scan codes of the keys that arrive as 0 and then the code.
+uint8_t Extended_scan_code(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_F1: return 0x3B;
+    case SDLK_F2: return 0x3C;
+    case SDLK_F3: return 0x3D;
+    case SDLK_F4: return 0x3E;
+    case SDLK_F5: return 0x3F;
+    case SDLK_F6: return 0x40;
+    case SDLK_F7: return 0x41;
+    case SDLK_F8: return 0x42;
+    case SDLK_F9: return 0x43;
+    case SDLK_F10: return 0x44;
+    case SDLK_F11: return 0x85;
+    case SDLK_HOME: return 0x47;
+    case SDLK_UP: return 0x48;
+    case SDLK_PAGEUP: return 0x49;
+    case SDLK_LEFT: return 0x4B;
+    case SDLK_RIGHT: return 0x4D;
+    case SDLK_END: return 0x4F;
+    case SDLK_DOWN: return 0x50;
+    case SDLK_PAGEDOWN: return 0x51;
+    case SDLK_INSERT: return 0x52;
+    case SDLK_DELETE: return 0x53;
+    default: return 0;
+  }
+}
+
+void Key_down(const SDL_KeyboardEvent& e) {
+  SDL_Keycode key = e.keysym.sym;
+  W().typed_by_keypad = 0;
+  if (key == Release_key) {
+    Capture(false);
+    return;
+  }
+  if (char c = Keypad_character(key)) {
+    Keyboard_put(static_cast<uint8_t>(c));
+    W().typed_by_keypad = c;
+    return;
+  }
+  if (uint8_t scan = Extended_scan_code(key)) {
+    Put_extended(scan);
+    return;
+  }
+  switch (key) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: Keyboard_put(13); return;
+    case SDLK_ESCAPE: Keyboard_put(27); return;
+    case SDLK_BACKSPACE: Keyboard_put(8); return;
+    case SDLK_TAB: Keyboard_put(9); return;
+    default: break;
+  }
+  // Ctrl with a letter gives the control character; other characters come as text.
+  if ((e.keysym.mod & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z)
+    Keyboard_put(static_cast<uint8_t>(key - SDLK_a + 1));
+}
+
+void Text(const char* text) {
+  for (const char* p = text; *p; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    if (c == static_cast<unsigned char>(W().typed_by_keypad)) {
+      W().typed_by_keypad = 0;
+      continue;
+    }
+    if (c >= 32 && c < 127) Keyboard_put(c);  // the DOS keyboard has only these of UTF-8's
+  }
+}
+
+uint8_t Button_bit(uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+[[noreturn]] void Closed() {
+  std::fprintf(stderr, "talon: the window was closed\n");
+  Halt(0);
+}
+
+void Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: Closed();
+    case SDL_KEYDOWN: Key_down(e.key); break;
+    case SDL_TEXTINPUT: Text(e.text.text); break;
+    case SDL_MOUSEMOTION:
+      if (W().captured) Mouse_move(e.motion.xrel, e.motion.yrel);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (!W().captured) {
+        Capture(true);  // the click that takes the mouse is not passed on
+        break;
+      }
+      W().mouse_buttons |= Button_bit(e.button.button);
+      Mouse_set_buttons(W().mouse_buttons | W().pad_buttons);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      W().mouse_buttons &= static_cast<uint8_t>(~Button_bit(e.button.button));
+      Mouse_set_buttons(W().mouse_buttons | W().pad_buttons);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Capture(true);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Capture(false);
+      break;
+    case SDL_CONTROLLERDEVICEADDED: Open_controller(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: Close_controller(e.cdevice.which); break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (W().controller) Read_controller();
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (W().controller) Read_controller_buttons();
+      break;
+    default: break;
+  }
+}
+
+void Pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+}
+
+void Open_window() {
+  int scale = Settings().scale;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  W().window = SDL_CreateWindow("Talon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                320 * scale, 240 * scale, SDL_WINDOW_RESIZABLE);
+  if (W().window) W().renderer = SDL_CreateRenderer(W().window, -1, 0);
+  if (W().renderer == nullptr) {
+    std::fprintf(stderr, "talon: the window cannot be opened: %s\n", SDL_GetError());
+    std::exit(2);
+  }
+  // The picture fills the window at 4:3, bordered as the window's shape requires.
+  SDL_RenderSetLogicalSize(W().renderer, 320 * scale, 240 * scale);
+  SDL_RaiseWindow(W().window);
+}
+
+void Show_picture() {
+  Display_format format = Current_display();
+  if (format.width <= 0 || format.height <= 0) return;
+  if (format.width != W().texture_width || format.height != W().texture_height) {
+    if (W().texture) SDL_DestroyTexture(W().texture);
+    W().texture = SDL_CreateTexture(W().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, format.width, format.height);
+    W().texture_width = format.width;
+    W().texture_height = format.height;
+    W().pixels.resize(static_cast<std::size_t>(format.width) * format.height);
+  }
+  if (W().texture == nullptr) return;
+  Scan_out_rgb(W().pixels.data());
+  SDL_UpdateTexture(W().texture, nullptr, W().pixels.data(), format.width * 4);
+  SDL_SetRenderDrawColor(W().renderer, 0, 0, 0, 255);
+  SDL_RenderClear(W().renderer);
+  SDL_RenderCopy(W().renderer, W().texture, nullptr, nullptr);
+  SDL_RenderPresent(W().renderer);
+}
+
+}  // namespace
+
+void Window_start(bool cyberman) {
+  W().script_cyberman = cyberman;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "talon: no window can be opened (%s); TALON_HOST=headless runs without\n",
+                 SDL_GetError());
+    std::exit(2);
+  }
+  Open_audio();
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) Open_controller(i);
+  W().started = true;
+}
+
+void Window_show() {
+  if (!W().started) return;
+  if (W().window == nullptr && Left_text_mode()) Open_window();
+  Pump();
+  if (W().window) Show_picture();
+}
+
+void Window_wait(unsigned milliseconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (W().started) Pump();
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(5),
+                                                      until - std::chrono::steady_clock::now()));
+  }
+}
+
+void Window_close() {
+  if (!W().started) return;
+  W().started = false;
+  if (W().audio) SDL_CloseAudioDevice(W().audio);
+  if (W().controller) SDL_GameControllerClose(W().controller);
+  if (W().texture) SDL_DestroyTexture(W().texture);
+  if (W().renderer) SDL_DestroyRenderer(W().renderer);
+  if (W().window) SDL_DestroyWindow(W().window);
+  SDL_Quit();
+  W() = Window_state{};
+}

@@ -1,0 +1,128 @@
+#include "platform/scan_out.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/vga.h"
+
+namespace {
+
+// How one frame's rows are fetched from video memory.
+struct Fetch {
+  Display_format format;
+  int clocks = 0;       // memory words fetched per row, four pixels each
+  int pitch = 0;        // address counter advance from one row to the next
+  int shift = 0;        // counter to memory address: byte 0, word 1, doubleword 2
+  uint16_t start = 0;   // counter of the first row
+};
+
+Fetch Current_fetch() {
+  Fetch f;
+  const auto& crtc = Vga.crtc;
+  f.format.graphics = (Vga.graphics[0x06] & 0x01) != 0;
+  int scan_lines = (crtc[0x12] | (crtc[0x07] & 0x02) << 7 | (crtc[0x07] & 0x40) << 3) + 1;
+  int per_row = (crtc[0x09] & 0x1F) + 1;
+  if (crtc[0x09] & 0x80) per_row *= 2;
+  f.clocks = crtc[0x01] + 1;
+  if (f.format.graphics) {
+    // 256 colours: one memory word of four planes per character clock, a pixel per plane.
+    f.format.width = f.clocks * 4;
+    f.format.height = scan_lines / per_row;
+  } else {
+    // Text: characters of 8 or 9 dots, every scan line a row of the picture.
+    f.format.width = f.clocks * ((Vga.sequencer[0x01] & 0x01) ? 8 : 9);
+    f.format.height = scan_lines;
+  }
+  f.pitch = crtc[0x13] * 2;
+  f.shift = (crtc[0x14] & 0x40) ? 2 : (crtc[0x17] & 0x40) ? 0 : 1;
+  f.start = Vga.shown_start;
+  return f;
+}
+
+// The colour-table entries as 32-bit colours, and the table they were made from.
+struct Colours {
+  std::array<std::array<uint8_t, 3>, 256> made_from{};
+  uint32_t rgb[256] = {};
+  bool made = false;
+} colours;
+
+void Update_colours() {
+  if (colours.made && colours.made_from == Vga.dac) return;
+  for (int i = 0; i < 256; ++i) {
+    const auto& c = Vga.dac[i];
+    colours.rgb[i] = 0xFF000000u | uint32_t{Dac_to_8_bits(c[0])} << 16 |
+                     uint32_t{Dac_to_8_bits(c[1])} << 8 | Dac_to_8_bits(c[2]);
+  }
+  colours.made_from = Vga.dac;
+  colours.made = true;
+}
+
+// Four pixels of one memory word; a word of one colour is a single look-up.
+inline void Word_rgb(uint32_t word, uint32_t* out) {
+  const uint32_t* rgb = colours.rgb;
+  if (word == (word & 0xFFu) * 0x01010101u) {
+    uint32_t c = rgb[word & 0xFFu];
+    uint64_t two = c | uint64_t{c} << 32;
+    std::memcpy(out, &two, 8);
+    std::memcpy(out + 2, &two, 8);
+    return;
+  }
+  uint64_t low = rgb[word & 0xFFu] | uint64_t{rgb[word >> 8 & 0xFFu]} << 32;
+  uint64_t high = rgb[word >> 16 & 0xFFu] | uint64_t{rgb[word >> 24]} << 32;
+  std::memcpy(out, &low, 8);
+  std::memcpy(out + 2, &high, 8);
+}
+
+// Calls row(r, words, count) for each row with the run of memory words it shows, split where the
+// 64 KB address space wraps or where the addressing mode spreads a row's words apart.
+template <typename Row>
+void For_each_row(const Fetch& f, Row row) {
+  for (int r = 0; r < f.format.height; ++r) {
+    uint32_t counter = static_cast<uint32_t>(f.start + r * f.pitch);
+    if (f.shift == 0) {
+      uint32_t first = counter & 0xFFFFu;
+      int before_wrap = static_cast<int>(std::min<uint32_t>(f.clocks, 0x10000u - first));
+      row(r, 0, &Vga.memory[first], before_wrap);
+      if (before_wrap < f.clocks) row(r, before_wrap, &Vga.memory[0], f.clocks - before_wrap);
+    } else {
+      for (int c = 0; c < f.clocks; ++c)
+        row(r, c, &Vga.memory[((counter + c) << f.shift) & 0xFFFFu], 1);
+    }
+  }
+}
+
+}  // namespace
+
+Display_format Current_display() { return Current_fetch().format; }
+
+void Scan_out(uint8_t* pixels) {
+  Fetch f = Current_fetch();
+  if (!f.format.graphics) {
+    std::memset(pixels, 0, static_cast<std::size_t>(f.format.width) * f.format.height);
+    return;
+  }
+  For_each_row(f, [&](int r, int c, const uint32_t* words, int count) {
+    uint8_t* out = pixels + static_cast<std::size_t>(r) * f.format.width + c * 4;
+    for (int i = 0; i < count; ++i) {
+      uint32_t w = words[i];
+      out[4 * i] = static_cast<uint8_t>(w);
+      out[4 * i + 1] = static_cast<uint8_t>(w >> 8);
+      out[4 * i + 2] = static_cast<uint8_t>(w >> 16);
+      out[4 * i + 3] = static_cast<uint8_t>(w >> 24);
+    }
+  });
+}
+
+void Scan_out_rgb(uint32_t* pixels) {
+  Update_colours();
+  Fetch f = Current_fetch();
+  if (!f.format.graphics) {
+    std::fill_n(pixels, static_cast<std::size_t>(f.format.width) * f.format.height,
+                colours.rgb[0]);
+    return;
+  }
+  For_each_row(f, [&](int r, int c, const uint32_t* words, int count) {
+    uint32_t* out = pixels + static_cast<std::size_t>(r) * f.format.width + c * 4;
+    for (int i = 0; i < count; ++i) Word_rgb(words[i], out + 4 * i);
+  });
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The picture the card sends to the monitor, worked out from its registers: text or graphics,
+// the width from the horizontal display end, the height from the vertical display end and the
+// scan lines per row, the rows' addresses from the offset, the addressing mode and the start
+// address latched at the last retrace.
+#include <cstdint>
+
+struct Display_format {
+  bool graphics = false;  // in text mode the picture is blank: the terminal is the screen
+  int width = 0;
+  int height = 0;
+};
+Display_format Current_display();
+
+// The picture as palette indices, row by row, into `pixels` (width x height of Current_display).
+void Scan_out(uint8_t* pixels);
+
+// The picture as 32-bit colours 0xFFRRGGBB, each the colour-table entry of its pixel. Allocates
+// nothing; the colour-table conversion is rebuilt only when the table changed.
+void Scan_out_rgb(uint32_t* pixels);
+
+// A 6-bit colour-table component as 8 bits: (v << 2) | (v >> 4), so 0 stays 0 and 63 gives 255.
+constexpr uint8_t Dac_to_8_bits(uint8_t v) { return static_cast<uint8_t>(v << 2 | v >> 4); }
