@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "viewer/tests/pipeline_scene.h"
+
+namespace {
+
+using Pipeline = Scene;
+
+struct Projection_case {
+  const char* what;
+  Corner3 point;
+  int16_t x, y, depth;
+};
+
+// The eye is at (200, 0, 0) looking along -x: +y is right, +z is up.
+TEST_F(Pipeline, ProjectsPointsAndSaturatesWhatDoesNotFit) {
+  const Projection_case cases[] = {
+      {"straight ahead", {0, 0, 0}, 160, 120, 200},
+      {"window's right edge", {0, 40.0 / 3, 0}, 319, 120, 200},
+      {"window's top edge", {0, 0, 10}, 160, 0, 200},
+      {"window's bottom-left corner", {0, -40.0 / 3, -10}, 0, 239, 200},
+      {"behind the eye, right and up", {300, 5, 5}, 32767, -32768, 0},
+      {"behind the eye, left and down", {300, -5, -5}, -32768, 32767, 0},
+      {"at the eye", {200, 0, 0}, 32767, -32768, 0},
+      {"quotient too large", {199.99, 100, -100}, 32767, 32767, 0},
+      {"pixel too large", {199, -100, 100}, -32768, -32768, 1},
+      {"far off, still fits", {-9800, 0, 0}, 160, 120, 10000},
+  };
+  object3d* probe = Add({{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2}});
+  for (const Projection_case& c : cases) {
+    probe->reference = {Real_to_fixed(c.point.x), Real_to_fixed(c.point.y),
+                        Real_to_fixed(c.point.z)};
+    int16_t x, y, depth;
+    probe->Project_position(x, y, depth);
+    EXPECT_EQ(x, c.x) << c.what;
+    EXPECT_EQ(y, c.y) << c.what;
+    EXPECT_EQ(depth, c.depth) << c.what;
+  }
+}
+
+TEST_F(Pipeline, ProjectVerticesFillsEveryVertexAndScreenExtentBoundsThem) {
+  object3d* square = Add_square(0);
+  square->changed = true;
+  Run_pipeline();
+  for (const Vertex* v = square->vertices; v != nullptr; v = v->next) {
+    EXPECT_EQ(v->depth, 200);
+    EXPECT_EQ(v->view_z, 200 * Fixed_one);
+  }
+  int16_t x_min, x_max, y_min, y_max;
+  square->Screen_extent(x_min, x_max, y_min, y_max);
+  // 5 units at distance 200 are 7.5 on the plane: 59.8 columns and 59.75 rows either side of
+  // the centre (159.5, 119.5), rounded half up.
+  EXPECT_EQ(x_min, 100);
+  EXPECT_EQ(x_max, 219);
+  EXPECT_EQ(y_min, 60);
+  EXPECT_EQ(y_max, 179);
+
+  auto* empty = new object3d;
+  empty->Init();
+  empty->Screen_extent(x_min, x_max, y_min, y_max);
+  EXPECT_EQ(x_min | x_max | y_min | y_max, 0);
+  empty->Done();
+  delete empty;
+}
+
+struct Visibility_case {
+  const char* what;
+  std::initializer_list<Corner3> corners;
+  bool drawn;
+};
+
+TEST_F(Pipeline, ClassifiesFacesByClipCodesFarLimitAndFacing) {
+  const Visibility_case cases[] = {
+      {"square facing the eye", {{0, -5, -5}, {0, 5, -5}, {0, 5, 5}, {0, -5, 5}}, true},
+      {"turned away", {{0, -5, -5}, {0, -5, 5}, {0, 5, 5}, {0, 5, -5}}, false},
+      {"all left of the screen", {{0, -50, -5}, {0, -20, -5}, {0, -20, 5}, {0, -50, 5}}, false},
+      {"all below the screen", {{0, -5, -50}, {0, 5, -50}, {0, 5, -20}, {0, -5, -20}}, false},
+      {"across the left edge", {{0, -50, -5}, {0, 5, -5}, {0, 5, 5}, {0, -50, 5}}, true},
+      {"one corner beyond the far limit",
+       {{0, -5, -5}, {0, 5, -5}, {0, 5, 5}, {-9801, -5, 5}}, false},
+      {"edge-on: its plane holds the eye",
+       {{0, -5, 0}, {0, 5, 0}, {100, 5, 0}, {100, -5, 0}}, false},
+      {"on the floor, reaching behind the eye",
+       {{100, -5, -2}, {300, -5, -2}, {300, 5, -2}, {100, 5, -2}}, true},
+      {"wholly behind the eye", {{300, -5, -5}, {300, -5, 5}, {300, 5, 5}, {300, 5, -5}}, false},
+  };
+  for (const Visibility_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    object3d* object = Add(c.corners, {{0, 1, 2, 3}});
+    object->changed = true;
+    Run_pipeline();
+    EXPECT_EQ(object->faces->drawn, c.drawn);
+    EXPECT_FALSE(object->changed);
+    object->Hide();
+  }
+}
+
+TEST_F(Pipeline, ClipCodesMarkEachEdgeTheVertexLiesBeyond) {
+  object3d* object = Add({{0, -20, 0}, {0, 20, 0}, {0, 0, 20}, {0, 0, -20}, {250, 0, 0}, {0, 0, 0}},
+                         {{0, 1, 2}});
+  object->changed = true;
+  Run_pipeline();
+  // The vertex list holds the corners in reverse order.
+  const uint8_t expected[] = {0, Clip_near | Clip_right | Clip_above, Clip_below, Clip_above,
+                              Clip_right, Clip_left};
+  int i = 0;
+  for (const Vertex* v = object->vertices; v != nullptr; v = v->next) {
+    EXPECT_EQ(v->clip_code, expected[i]) << "vertex " << 5 - i;
+    ++i;
+  }
+}
+
+TEST_F(Pipeline, DepthKeyModes) {
+  // A square tilted away from the eye: its corners lie 160 and 200 units deep.
+  object3d* object = Add({{40, -5, -5}, {0, 5, -5}, {0, 5, 5}, {40, -5, 5}}, {{0, 1, 2, 3}});
+  const struct {
+    uint8_t mode;
+    Real key;
+  } cases[] = {{1, 200}, {2, 160}, {3, 200}, {4, 180}, {0, 180}};
+  for (const auto& c : cases) {
+    Depth_key_mode = c.mode;
+    Set_viewpoint(200, 0, 0, 0, 0, 0);
+    Run_pipeline();
+    ASSERT_TRUE(object->faces->drawn);
+    EXPECT_EQ(object->faces->depth_key, Real_to_fixed(c.key)) << "mode " << int{c.mode};
+  }
+}
+
+TEST_F(Pipeline, HiddenObjectIsNeitherDrawnNorProjectedUntilShown) {
+  object3d* square = Add_square(0);
+  square->changed = true;
+  Run_pipeline();
+  ASSERT_TRUE(square->faces->drawn);
+
+  square->Hide();
+  Set_viewpoint(100, 0, 0, 0, 0, 0);
+  Run_pipeline();
+  EXPECT_FALSE(square->faces->drawn);
+  EXPECT_EQ(square->vertices->depth, 200);
+
+  square->Show();
+  Run_pipeline();
+  EXPECT_TRUE(square->faces->drawn);
+  EXPECT_EQ(square->vertices->depth, 100);
+}
+
+TEST_F(Pipeline, UnchangedObjectsKeepTheirClassification) {
+  object3d* square = Add_square(0);
+  square->changed = true;
+  Run_pipeline();
+  square->faces->drawn = false;  // what an earlier frame decided stays until something changes
+  Run_pipeline();
+  EXPECT_FALSE(square->faces->drawn);
+  square->Translate(0, 0, 0);
+  Run_pipeline();
+  EXPECT_TRUE(square->faces->drawn);
+}
+
+// Faces of the draw list given keys directly: the sort orders the whole list, drawn or not.
+class Sort : public Scene {
+ protected:
+  std::vector<Face*> With_keys(std::initializer_list<int> keys) {
+    object3d* object = Add({{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {});
+    std::vector<Face*> faces;
+    for (int key : keys) {
+      auto* face = new Face;
+      Add_face(object, 3, 1.0, face);
+      face->depth_key = key;
+      faces.insert(faces.begin(), face);  // the newest face heads the draw list
+    }
+    return faces;
+  }
+
+  static std::vector<Face*> List() {
+    std::vector<Face*> list;
+    for (Face* f = Face_draw_list; f != nullptr; f = f->next_drawn) list.push_back(f);
+    return list;
+  }
+};
+
+TEST_F(Sort, FarthestFirstAndEqualKeysKeepTheirOrder) {
+  std::vector<Face*> f = With_keys({7, 1, 5, 3, 5, -2, 5, 9});  // list: 9 5 -2 5 3 5 1 7
+  Sort_faces();
+  std::vector<Face*> expected = {f[0], f[7], f[1], f[3], f[5], f[4], f[6], f[2]};
+  EXPECT_EQ(List(), expected);
+  Sort_faces();
+  EXPECT_EQ(List(), expected);
+}
+
+TEST_F(Sort, LeavesShortListsAlone) {
+  Sort_faces();
+  EXPECT_EQ(Face_draw_list, nullptr);
+  std::vector<Face*> one = With_keys({4});
+  Sort_faces();
+  EXPECT_EQ(List(), one);
+}
+
+TEST_F(Sort, OrdersByFullSignedKeys) {
+  std::vector<Face*> f = With_keys({INT32_MIN, -1, INT32_MAX, 0});  // list: 0 max -1 min
+  Sort_faces();
+  EXPECT_EQ(List(), (std::vector<Face*>{f[1], f[0], f[2], f[3]}));
+}
+
+}  // namespace
