@@ -304,6 +304,14 @@ INSTANTIATE_TEST_SUITE_P(Messages, Fatal, testing::Values(
     Fatal_case{"tri 3 1\n0 0 0\n1 0 0\n0 1 0\n0x1F80 3 0 1 99999\n",
                "Error - number outside the range -32768 to 32767!"}));
 
+TEST_F(Plgconv, AnswersThatEndBeforeTheScaleStopTheProgram) {
+  Write_file(folder_ / "in.plg", Fixture("cube.plg"));
+  Write_file(folder_ / "out.3d", Older_model);
+  Run_result run = Run("in.plg\nout.3d\n");
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_EQ(Output(), Older_model);
+}
+
 struct Run_error_case {
   const char* answers;
   int code;
