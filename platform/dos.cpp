@@ -96,7 +96,7 @@ std::string Dos_name(std::string_view name) {
 void Write(std::string_view text) {
   if (output_file) {
     Put(output_file, text, output_name);
-  } else {
+  } else if (!text.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
 }
@@ -107,7 +107,7 @@ void Writeln(std::string_view text) {
     Put(output_file, "\r\n", output_name);
     if (std::fflush(output_file) != 0) Run_error(Disk_write_error, output_name);
   } else {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
   }
