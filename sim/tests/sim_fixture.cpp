@@ -1,0 +1,73 @@
+#include "sim/tests/sim_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+void SimTest::SetUp() {
+  // The clock stands still, so that the end report says 0 seconds; read on its first use.
+  setenv("TALON_CLOCK", "1994-03-07T09:05:00", 1);
+  home_ = std::filesystem::current_path().string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "sim_test.XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  std::filesystem::current_path(folder_);
+  Sim.Init();
+  Random_seed = 0;
+}
+
+void SimTest::TearDown() {
+  Sim.Init();  // frees this test's model
+  std::filesystem::current_path(home_);
+  std::filesystem::remove_all(folder_);
+}
+
+std::string SimTest::Run_captured(Real stop_time) {
+  ::testing::internal::CaptureStdout();
+  Sim.Run(stop_time);
+  return ::testing::internal::GetCapturedStdout();
+}
+
+std::vector<std::string> SimTest::Lines(const std::string& file_name) {
+  std::ifstream file(file_name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return Split_lines(text.str(), "\r\n");
+}
+
+bool SimTest::Exists(const std::string& file_name) { return std::filesystem::exists(file_name); }
+
+std::vector<std::string> Split_lines(const std::string& text, const std::string& end) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t at = text.find(end, from);
+    if (at == std::string::npos) {
+      lines.push_back(text.substr(from));
+      break;
+    }
+    lines.push_back(text.substr(from, at - from));
+    from = at + end.size();
+  }
+  return lines;
+}
+
+::testing::AssertionResult In_order(const std::vector<std::string>& lines,
+                                    const std::vector<std::string>& wanted) {
+  std::size_t at = 0;
+  for (const std::string& line : wanted) {
+    while (at < lines.size() && lines[at] != line) ++at;
+    if (at == lines.size()) return ::testing::AssertionFailure() << "missing or out of order: \"" << line << "\"";
+    ++at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : lines) n += l == line;
+  return n;
+}
