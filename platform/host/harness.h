@@ -37,5 +37,8 @@ Picture Screen();
 
 // The speaker: the frequency of the tone it plays, 0 when silent.
 uint16_t Speaker_hertz();
+// Every tone the speaker started since power-on, in hertz, oldest first: a beep that is over
+// before anyone looks still counts.
+const std::vector<uint16_t>& Tones_started();
 
 }  // namespace harness
