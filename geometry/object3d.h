@@ -84,6 +84,7 @@ class object3d {
 
   // Constructor methods.
   void Init();
+  // Init, then the .3d file of that name (its first 12 characters, found ignoring case).
   void Load(std::string_view file_name);
   void Copy(const object3d* source);
   // Destructor methods; the object's own storage stays its owner's to free. Both also take the
