@@ -73,6 +73,17 @@ TEST_F(Display, ShowPageDisplaysThatPageAfterTheRetrace) {
   EXPECT_EQ(harness::Screen().pixels[10 * Screen_width + 8], 0);
 }
 
+TEST(Text_mode_return, LeavesTheGraphicsPicture) {
+  harness::Power_on();
+  const harness::Picture text = harness::Screen();
+  Set_unchained_mode();
+  ASSERT_EQ(harness::Screen().width, Screen_width);
+  Text_mode();
+  const harness::Picture back = harness::Screen();
+  EXPECT_EQ(back.width, text.width);
+  EXPECT_EQ(back.height, text.height);
+}
+
 TEST(Plane_masks, SelectThePlanesOfTheirPixels) {
   for (int k = 0; k < 4; ++k) {
     for (int plane = 0; plane < 4; ++plane) {

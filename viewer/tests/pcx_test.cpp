@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host/harness.h"
 #include "platform/vga.h"
+#include "viewer/cursor.h"
 #include "viewer/display.h"
+#include "viewer/fill.h"
 #include "viewer/palette.h"
+#include "viewer/tests/fill_corners.h"
+#include "viewer/text.h"
 
 namespace {
 
@@ -87,6 +94,51 @@ TEST_F(Pcx, UsesAtMostTwelveCharactersOfTheName) {
 
 TEST_F(Pcx, UnwritableFileStopsWithTheRunTimeError) {
   EXPECT_EXIT(Write_pcx("nodir/x.pcx"), ::testing::ExitedWithCode(5), "");
+}
+
+// A fixed scene of everything the display draws: faces clipped at the screen's edges, crossing
+// row 0, concave, self-crossing and cut at the near limit, text with and without a background,
+// the cursor, and a lone C5h pixel. Bands end only where edges start or end, so the self-crossing
+// face is filled between its outer sides below the crossing.
+TEST_F(Pcx, SceneMatchesItsPicture) {
+  Clear_page();
+  const std::pair<std::vector<Corner>, uint8_t> faces[] = {
+      {{{-30, -20, 100}, {350, -10, 100}, {340, 260, 100}, {-20, 250, 100}}, Colour_index(0, 0.5)},
+      {{{40, -30, 50}, {120, 90, 50}, {10, 70, 50}}, Colour_index(1, 0.8)},
+      {{{150, 20, 50}, {230, 20, 50}, {230, 45, 50}, {175, 45, 50}, {175, 110, 50}, {150, 110, 50}},
+       Colour_index(3, 1.0)},
+      {{{60, 120, 30}, {200, 130, 20}, {230, 230, 0}, {30, 235, 0}}, Colour_index(5, 0.7)},
+      {{{250, 20, 50}, {310, 80, 50}, {310, 20, 50}, {250, 80, 50}}, Colour_index(13, 1.0)},
+  };
+  for (const auto& [corners, colour] : faces) Fill_face(Corner_face(corners, colour).face());
+  std::vector<Corner> teeth;
+  for (int16_t i = 0; i < 4; ++i) {
+    teeth.push_back({static_cast<int16_t>(240 + 18 * i), 120, 12});
+    teeth.push_back({static_cast<int16_t>(249 + 18 * i), 215, 0});
+  }
+  teeth.push_back({312, 120, 12});
+  Fill_face(Corner_face(teeth, Colour_index(11, 1.0)).face());
+  const int32_t lone = 7;
+  Fill_spans(100, 1, &lone, &lone, 0xC5);
+
+  Fetch_font();
+  Draw_text(1, 28, "Fill, text and capture", 6, 1.0, 3, 0.5);
+  Draw_text(30, 1, "\xC9\xCD\xBB C5h", 2, 1.0, 0, -1.0);
+  Cursor.rows = {0x0800, 0x0800, 0x0800, 0x0800, 0xF780, 0x0800, 0x0800, 0x0800, 0x0800};
+  Cursor.row_count = 9;
+  Cursor.hot_x = 4;
+  Cursor.hot_y = 4;
+  Cursor.colour = Colour_index(6, 1.0);
+  Draw_cursor(100, 60);
+
+  Write_pcx("scene.pcx");
+  const char* folder = std::getenv("TALON_SOURCE_DIR");
+  const std::filesystem::path fixtures =
+      folder ? std::filesystem::path(folder) : std::filesystem::path(__FILE__).parent_path();
+  const std::string golden = Read_file((fixtures / "pcx_scene.pcx").string());
+  ASSERT_FALSE(golden.empty()) << "missing fixture pcx_scene.pcx";
+  EXPECT_TRUE(Read_file("scene.pcx") == golden)
+      << "scene.pcx in " << std::filesystem::current_path() << " differs from pcx_scene.pcx";
 }
 
 }  // namespace
