@@ -133,9 +133,7 @@ TEST_F(Pcx, SceneMatchesItsPicture) {
 
   Write_pcx("scene.pcx");
   const char* folder = std::getenv("TALON_SOURCE_DIR");
-  const std::filesystem::path fixtures =
-      folder ? std::filesystem::path(folder) : std::filesystem::path(__FILE__).parent_path();
-  const std::string golden = Read_file((fixtures / "pcx_scene.pcx").string());
+  const std::string golden = Read_file(std::string(folder ? folder : ".") + "/pcx_scene.pcx");
   ASSERT_FALSE(golden.empty()) << "missing fixture pcx_scene.pcx";
   EXPECT_TRUE(Read_file("scene.pcx") == golden)
       << "scene.pcx in " << std::filesystem::current_path() << " differs from pcx_scene.pcx";
