@@ -1,56 +1,29 @@
 // The palette editor driven key by key on the machine, with its colour table and screen read back.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/host/harness.h"
 #include "platform/vga.h"
 #include "tools/paledit/palette_editor.h"
+#include "tools/tool_test.h"
 #include "viewer/display.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
+using namespace tool_test;
 using Rgb = std::array<uint8_t, 3>;
 
-std::string Read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-fs::path Fixture(const std::string& name) {
-  const char* folder = std::getenv("TALON_SOURCE_DIR");
-  return fs::path(folder ? folder : PALEDIT_FIXTURES) / name;
-}
+std::string Fixture(const std::string& name) { return tool_test::Fixture(name, PALEDIT_FIXTURES); }
 
 // The default palette's file, as the editor saves it.
 const std::string Default_file_name = "default_pal_set.col";
 
-class Paledit : public testing::Test {
+// The editor started on a machine just switched on, in a folder of its own.
+class Paledit : public Folder_test {
  protected:
   void SetUp() override {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    folder_ = fs::temp_directory_path() / ("paledit_" + name + "_" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    Folder_test::SetUp();
     home_ = fs::current_path();
     fs::current_path(folder_);
     harness::Power_on();
@@ -58,7 +31,7 @@ class Paledit : public testing::Test {
   }
   void TearDown() override {
     fs::current_path(home_);
-    fs::remove_all(folder_);
+    Folder_test::TearDown();
   }
 
   void Press(std::string_view keys) {
@@ -83,7 +56,7 @@ class Paledit : public testing::Test {
   }
 
   Palette_editor editor_;
-  fs::path folder_, home_;
+  fs::path home_;
 };
 
 std::string Pgm(const harness::Picture& picture) {
@@ -97,7 +70,7 @@ TEST_F(Paledit, StartsWithTheGridAndTheMarkerOfHueZero) {
   harness::Picture screen = harness::Screen();
   ASSERT_EQ(screen.width, 320);
   ASSERT_EQ(screen.height, 240);
-  std::string golden = Read_file(Fixture("grid.pgm"));
+  std::string golden = Fixture("grid.pgm");
   if (Pgm(screen) != golden) {
     Write_file(home_ / "grid.actual.pgm", Pgm(screen));
     ADD_FAILURE() << "the screen differs from grid.pgm; it is in " << (home_ / "grid.actual.pgm");
@@ -189,7 +162,7 @@ TEST_F(Paledit, SavesTheDefaultPalette) {
   std::string saved = Read_file("pal_set.col");
   EXPECT_EQ(saved.substr(0, saved.find('\n') + 1),
             " 0.0000000000E+00  0.0000000000E+00  1.0000000000E+00\r\n");
-  EXPECT_EQ(saved, Read_file(Fixture(Default_file_name)));
+  EXPECT_EQ(saved, Fixture(Default_file_name));
 }
 
 TEST_F(Paledit, LoadingWhatWasSavedGivesTheSameColourTable) {
@@ -203,7 +176,7 @@ TEST_F(Paledit, LoadingWhatWasSavedGivesTheSameColourTable) {
 
 TEST_F(Paledit, LoadLeavesTheCurrentComponentsAsTheyWere) {
   Press("RRR");
-  std::string file = Read_file(Fixture(Default_file_name));
+  std::string file = Fixture(Default_file_name);
   file.replace(0, file.find('\r'), "0.5 5.0e-1 5E-1 and a note");
   Write_file("pal_set.col", file);
   Press("l");
@@ -216,7 +189,7 @@ TEST_F(Paledit, LoadLeavesTheCurrentComponentsAsTheyWere) {
 TEST_F(Paledit, ALineOutsideZeroToOneLeavesItsHue) {
   Press("R");
   auto before = Ramp(0);
-  std::string file = Read_file(Fixture(Default_file_name));
+  std::string file = Fixture(Default_file_name);
   file.replace(0, file.find('\r'), "1.5 0 0");
   std::size_t second = file.find('\n') + 1;
   file.replace(second, file.find('\r', second) - second, "1 1 1");
@@ -235,7 +208,7 @@ class Paledit_bad_file : public Paledit, public testing::WithParamInterface<Bad_
 
 TEST_P(Paledit_bad_file, StopsTheProgramWithARunTimeError) {
   std::vector<std::string> lines;
-  std::istringstream in(Read_file(Fixture(Default_file_name)));
+  std::istringstream in(Fixture(Default_file_name));
   for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
   std::string what = GetParam().what;
   if (what == "short") lines.pop_back();

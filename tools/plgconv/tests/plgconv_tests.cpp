@@ -1,38 +1,16 @@
 // plgconv run as a user runs it: its answers on standard input, in a folder of its own.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry/object3d.h"
-
-namespace fs = std::filesystem;
+#include "tools/tool_test.h"
 
 namespace {
 
-std::string Read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using namespace tool_test;
 
-void Write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string Fixture(const std::string& name) {
-  const char* folder = std::getenv("TALON_SOURCE_DIR");
-  return Read_file(fs::path(folder ? folder : PLGCONV_FIXTURES) / name);
-}
+std::string Fixture(const std::string& name) { return tool_test::Fixture(name, PLGCONV_FIXTURES); }
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;
@@ -61,36 +39,9 @@ std::string Triangle(const std::string& face) {
   return "tri 3 1\n0 0 0\n1 0 0\n0 1 0\n" + face + "\n";
 }
 
-struct Run_result {
-  int exit_code = -1;
-  std::string console;
-};
-
-class Plgconv_run : public testing::Test {
+class Plgconv_run : public Folder_test {
  protected:
-  void SetUp() override {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    folder_ = fs::temp_directory_path() / ("plgconv_" + name + "_" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  // Runs the program with `answers` on standard input.
-  Run_result Run(const std::string& answers) {
-    Write_file(folder_ / "answers.txt", answers);
-    std::string command = "cd '" + folder_.string() + "' && '" PLGCONV_PROGRAM
-                          "' < answers.txt > console.txt 2> errors.txt";
-    int status = std::system(command.c_str());
-    Run_result result;
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.console = Read_file(folder_ / "console.txt");
-    for (const char* name : {"answers.txt", "console.txt", "errors.txt"}) fs::remove(folder_ / name);
-    return result;
-  }
+  Run_result Run(const std::string& answers) { return Folder_test::Run(PLGCONV_PROGRAM, answers); }
 
   // Converts `plg` (as in.plg) into out.3d with the given answer to the scale prompt.
   Run_result Convert(const std::string& plg, const std::string& scale = "1") {
@@ -100,8 +51,6 @@ class Plgconv_run : public testing::Test {
 
   std::string Output() { return Read_file(folder_ / "out.3d"); }
   std::vector<std::string> Output_lines() { return Split(Output(), "\r\n"); }
-
-  fs::path folder_;
 };
 
 using Plgconv = Plgconv_run;
