@@ -16,7 +16,7 @@ struct Mouse_state {
   bool driver = true;
   bool cyberman = false;
   int x = Width / 2, y = Height / 2;
-  int vertical_mickeys = 0;  // what is left over of the vertical motion: 2 mickeys a pixel
+  int vertical_mickeys = 0;  // left over of the vertical motion: 2 mickeys a point
   int16_t motion_x = 0, motion_y = 0;
   uint8_t buttons = 0;
   uint16_t presses[Buttons] = {};
@@ -56,9 +56,11 @@ void Mouse_move(int dx, int dy) {
   mouse.motion_y = Saturating(mouse.motion_y + dy);
   mouse.x = std::clamp(mouse.x + dx, 0, Width - 1);
   mouse.vertical_mickeys += dy;
-  int pixels = mouse.vertical_mickeys / 2;
-  mouse.vertical_mickeys -= pixels * 2;
-  mouse.y = std::clamp(mouse.y + pixels, 0, Height - 1);
+  int points = mouse.vertical_mickeys / 2;
+  mouse.vertical_mickeys -= points * 2;
+  int y = mouse.y + points;
+  mouse.y = std::clamp(y, 0, Height - 1);
+  if (y != mouse.y) mouse.vertical_mickeys = 0;  // pushed against the edge: nothing left over
 }
 
 void Mouse_set_buttons(uint8_t buttons) {

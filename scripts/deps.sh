@@ -5,7 +5,7 @@ set -euo pipefail
 
 talon_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-run}" = test ]; then
-  talon_packages+=(xvfb xdotool x11-utils)
+  talon_packages+=(xvfb xdotool x11-utils imagemagick)
 fi
 
 talon_missing=()

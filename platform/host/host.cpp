@@ -123,7 +123,16 @@ void Start() {
     s.script = Load_script(settings.script);
   }
   Power_on(s.script, settings.rate);
-  if (s.window) Window_start(s.script.cyberman);
+  std::string error;
+  if (s.window && !Window_start(s.script.cyberman, error)) {
+    if (settings.window_asked) {
+      std::fprintf(stderr, "talon: no window can be opened: %s\n", error.c_str());
+      std::exit(2);
+    }
+    std::fprintf(stderr, "talon: no window can be opened (%s); running headless\n", error.c_str());
+    s.window = false;
+    if (!settings.rate_asked) Beam_power_on(0);
+  }
   Play_due();
 }
 

@@ -31,6 +31,7 @@ Host_settings Read() {
     s.window = (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
   } else if (std::strcmp(host, "window") == 0) {
     s.window = true;
+    s.window_asked = true;
   } else if (std::strcmp(host, "headless") == 0) {
     s.window = false;
   } else {
@@ -40,8 +41,10 @@ Host_settings Read() {
   if (const char* scale = std::getenv("TALON_SCALE"); scale && *scale)
     s.scale = Whole_number("TALON_SCALE", scale, 1, 16);
   s.rate = s.window ? 60 : 0;
-  if (const char* rate = std::getenv("TALON_RATE"); rate && *rate)
+  if (const char* rate = std::getenv("TALON_RATE"); rate && *rate) {
     s.rate = Whole_number("TALON_RATE", rate, 0, 1000);
+    s.rate_asked = true;
+  }
   if (const char* clock = std::getenv("TALON_CLOCK"); clock && *clock) {
     Clock_reading c{};
     char tail = 0;

@@ -9,6 +9,8 @@ struct Clock_reading {
 
 struct Host_settings {
   bool window = false;            // TALON_HOST: window, or headless
+  bool window_asked = false;      // TALON_HOST=window itself, not a display that happens to be set
+  bool rate_asked = false;        // TALON_RATE was set
   std::string script;             // TALON_SCRIPT: the input script, empty for none
   int scale = 3;                  // TALON_SCALE: window scale
   int rate = 0;                   // TALON_RATE: vertical refreshes per second, 0 = no pacing

@@ -62,7 +62,8 @@ void Play_tone(void*, Uint8* stream, int length) {
 }
 
 void Open_audio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound device: the speaker is silent
+  // Without a sound device the speaker is silent.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || SDL_GetNumAudioDevices(0) <= 0) return;
   SDL_AudioSpec want{};
   want.freq = Sample_rate;
   want.format = AUDIO_S16SYS;
@@ -294,6 +295,7 @@ void Open_window() {
   // The picture fills the window at 4:3, bordered as the window's shape requires.
   SDL_RenderSetLogicalSize(W().renderer, 320 * scale, 240 * scale);
   SDL_RaiseWindow(W().window);
+  Open_audio();
 }
 
 void Show_picture() {
@@ -318,16 +320,16 @@ void Show_picture() {
 
 }  // namespace
 
-void Window_start(bool cyberman) {
+bool Window_start(bool cyberman, std::string& error) {
   W().script_cyberman = cyberman;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-    std::fprintf(stderr, "talon: no window can be opened (%s); TALON_HOST=headless runs without\n",
-                 SDL_GetError());
-    std::exit(2);
+    error = SDL_GetError();
+    SDL_Quit();
+    return false;
   }
-  Open_audio();
   for (int i = 0; i < SDL_NumJoysticks(); ++i) Open_controller(i);
   W().started = true;
+  return true;
 }
 
 void Window_show() {

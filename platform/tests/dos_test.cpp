@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "platform/dos.h"
+#include "platform/fatal.h"
+#include "platform/tests/machine_fixture.h"
+#include "platform/tests/scratch_folder.h"
+#include "platform/text_in.h"
+
+namespace {
+
+using Dos = Machine;
+using DosDeathTest = Machine;
+
+TEST_F(Dos, NamesAreFoundIgnoringCase) {
+  Scratch_folder folder;
+  Put_file("box.3d", "");
+  Put_file("Torus.3D", "");
+  Put_file("torus.3d", "");
+  EXPECT_EQ(Dos_name("Box.3d"), "box.3d");
+  EXPECT_EQ(Dos_name("BOX.3D"), "box.3d");
+  EXPECT_EQ(Dos_name("torus.3d"), "torus.3d");  // an exact match wins
+  EXPECT_EQ(Dos_name("missing.3d"), "missing.3d");
+}
+
+// Standard output sent to a file: each line is there, CR LF ended, as soon as it is written.
+TEST_F(DosDeathTest, RedirectedOutputIsFlushedLineByLine) {
+  Scratch_folder folder;
+  auto run = [] {
+    Assign_output("output.log");
+    Writeln("first");
+    bool first = File_text("OUTPUT.LOG").empty() && File_text("output.log") == "first\r\n";
+    Write("sec");
+    Writeln("ond");
+    bool second = File_text("output.log") == "first\r\nsecond\r\n";
+    Halt(first && second ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+              "talon: exit code 0 \\(messages in .*/output.log\\)");
+  EXPECT_EQ(File_text("output.log"), "first\r\nsecond\r\n");
+}
+
+TEST_F(DosDeathTest, RunTimeErrorsReportAndExitWithTheirCode) {
+  Scratch_folder folder;
+  struct Case {
+    void (*fault)();
+    int code;
+    const char* report;
+  };
+  const Case cases[] = {
+      {[] { Text_in::Open("Missing.Dat"); }, 2,
+       "Runtime error 2: file not found (Missing.Dat)\r\n"},
+      {[] {
+         Text_in in = Text_in::From_text(" 12 1x2", "routing.dat");
+         in.Read_integer();
+         in.Read_integer();
+       },
+       106, "Runtime error 106: invalid numeric format (routing.dat)\r\n"},
+      {[] { Fatal_error("Object file box.3d: bad face"); }, 1, "Object file box.3d: bad face\r\n"},
+  };
+  for (const Case& c : cases) {
+    auto run = [&c] {
+      Assign_output("OUTPUT.LOG");
+      Writeln("before");
+      c.fault();
+      Halt(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(c.code), "messages in .*OUTPUT.LOG");
+    EXPECT_EQ(File_text("OUTPUT.LOG"), std::string("before\r\n") + c.report);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Headless runs of the probe program, driven by scripts.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/scan_out.h"
+#include "platform/tests/png_read.h"
+#include "platform/tests/probe_picture.h"
+#include "platform/tests/scratch_folder.h"
+
+namespace {
+
+struct Probe_run {
+  int exit_code = -1;
+  std::string errors;  // standard error
+  std::string log;     // probe.log
+};
+
+// The probe in the scratch folder with `script` as its input script; a run is cut off after a
+// minute, so a run that would hang fails.
+Probe_run Probe(const std::string& script) {
+  Put_file("script.txt", script);
+  std::string command = std::string("env TALON_HOST=headless TALON_SCRIPT=script.txt timeout 60 ") +
+                        TALON_PROBE + " </dev/null >stdout.txt 2>stderr.txt";
+  int status = std::system(command.c_str());
+  Probe_run run;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.errors = File_text("stderr.txt");
+  run.log = File_text("probe.log");
+  return run;
+}
+
+TEST(Headless, ScriptPlaysEveryVerbInFrameOrder) {
+  Scratch_folder folder;
+  Probe_run run = Probe(
+      "devices cyberman\n"
+      "4 keys ab\n"
+      "2 move 10 -4\n"
+      "2 ext 0x48\n"
+      "6 buttons 1   # left down\n"
+      "8 pad 1 2 3 4 5 -6\n"
+      "10 keys s\n"
+      "12 shot view.png\n"
+      "12 keys l\n"
+      "16 keys typed line\\n\n"
+      "20 end\n");
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.log,
+            "frame 2 key 0\r\n"
+            "frame 2 key 72\r\n"
+            "frame 2 motion 10 -4\r\n"
+            "frame 4 key 97\r\n"
+            "frame 4 key 98\r\n"
+            "frame 6 buttons 1\r\n"
+            "frame 8 pad 1 2 3 4 5 -6\r\n"
+            "frame 10 key 115\r\n"
+            "frame 10 saved\r\n"
+            "frame 12 key 108\r\n"
+            "frame 16 line typed line\r\n");
+  EXPECT_NE(run.errors.find("talon: the script ends the run (line 11, frame 20)\n"
+                            "talon: exit code 0 (messages in "),
+            std::string::npos)
+      << run.errors;
+}
+
+TEST(Headless, ShotHoldsTheColoursOfTheShownPage) {
+  Scratch_folder folder;
+  Probe_run run = Probe("3 shot Picture.png\n4 end\n");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  Png_picture shot;
+  ASSERT_TRUE(Read_png("Picture.png", shot));
+  ASSERT_EQ(shot.width, 320);
+  ASSERT_EQ(shot.height, 240);
+  int wrong = 0;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      uint8_t rgb[3];
+      Probe_colour(Probe_pixel(x, y), rgb);
+      uint32_t expected = uint32_t{Dac_to_8_bits(rgb[0])} << 16 |
+                          uint32_t{Dac_to_8_bits(rgb[1])} << 8 | Dac_to_8_bits(rgb[2]);
+      if ((shot.pixels[y * 320 + x] & 0xFFFFFF) != expected && wrong++ < 5)
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Dac_to_8_bits(63), 255);
+  EXPECT_EQ(Dac_to_8_bits(0), 0);
+  EXPECT_EQ(Dac_to_8_bits(31), 125);
+}
+
+TEST(Headless, FaultyScriptIsRefusedBeforeTheProgramStarts) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"3 jump\n", "talon: script script.txt: line 1: unknown verb \"jump\"\n"},
+      {"devices mouse\n2 keys a\nx end\n", "talon: script script.txt: line 3: bad number \"x\"\n"},
+  };
+  for (const Case& c : cases) {
+    Scratch_folder folder;
+    Probe_run run = Probe(c.script);
+    EXPECT_EQ(run.exit_code, 2) << c.script;
+    EXPECT_EQ(run.errors, c.message);
+    EXPECT_FALSE(std::filesystem::exists("probe.started")) << c.script;
+  }
+}
+
+TEST(Headless, WaitForInputTheScriptNeverGivesEndsTheRun) {
+  Scratch_folder folder;
+  Probe_run waiting = Probe("1 keys w\n30 keys x\n");  // w: read keys without drawing frames
+  EXPECT_EQ(waiting.exit_code, 3);
+  EXPECT_EQ(waiting.log, "frame 1 key 119\r\nframe 30 key 120\r\n");
+  EXPECT_NE(waiting.errors.find("waits for input and the script has no more to give"),
+            std::string::npos)
+      << waiting.errors;
+
+  // A program that goes on drawing frames is stopped 600 frames after the last event.
+  Probe_run drawing = Probe("5 keys a\n");
+  EXPECT_EQ(drawing.exit_code, 3);
+  EXPECT_EQ(drawing.log, "frame 5 key 97\r\n");
+  EXPECT_NE(drawing.errors.find("600 frames have passed"), std::string::npos) << drawing.errors;
+}
+
+}  // namespace
