@@ -27,10 +27,14 @@ inline void Write_file(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-// A fixture file of the test folder; `fallback` is that folder when TALON_SOURCE_DIR is not set.
-inline std::string Fixture(const std::string& name, const char* fallback) {
+// A fixture file of the test folder (TALON_SOURCE_DIR, set for every test).
+inline std::string Fixture(const std::string& name) {
   const char* folder = std::getenv("TALON_SOURCE_DIR");
-  return Read_file(fs::path(folder ? folder : fallback) / name);
+  if (folder == nullptr) {
+    ADD_FAILURE() << "TALON_SOURCE_DIR is not set: run the tests through ctest";
+    return {};
+  }
+  return Read_file(fs::path(folder) / name);
 }
 
 struct Run_result {

@@ -255,10 +255,10 @@ bool Convert_plg(Text_in& input, Out_file& output, Real scale) {
 void Run_plgconv() {
   Write("PLG Input File : ");
   std::string input_name = Answer();
-  Writeln("");
+  Writeln();
   Write("3D Output File : ");
   std::string output_name = Answer();
-  Writeln("");
+  Writeln();
   Real scale;
   for (;;) {
     Write("Scale Factor : ");
@@ -268,7 +268,7 @@ void Run_plgconv() {
     if (scale > 0) break;
     Writeln("Error - scale must be greater than 0 - please re-enter");
   }
-  Writeln("");
+  Writeln();
 
   Text_in input = Text_in::Open(input_name);
   // Written under a temporary name and put in place by Close: an error in the input leaves an

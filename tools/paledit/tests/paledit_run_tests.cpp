@@ -14,7 +14,7 @@ class Paledit_program : public Folder_test {
     return Run(PALEDIT_PROGRAM, "", "TALON_HOST=headless TALON_SCRIPT=script.txt");
   }
   std::string Saved() { return Read_file(folder_ / "pal_set.col"); }
-  std::string Default_file() { return Fixture("default_pal_set.col", PALEDIT_FIXTURES); }
+  std::string Default_file() { return Fixture("default_pal_set.col"); }
 };
 
 TEST_F(Paledit_program, SavesWhatTheKeysMadeAndQuits) {

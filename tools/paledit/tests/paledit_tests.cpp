@@ -14,8 +14,6 @@ namespace {
 using namespace tool_test;
 using Rgb = std::array<uint8_t, 3>;
 
-std::string Fixture(const std::string& name) { return tool_test::Fixture(name, PALEDIT_FIXTURES); }
-
 // The default palette's file, as the editor saves it.
 const std::string Default_file_name = "default_pal_set.col";
 

@@ -10,8 +10,6 @@ namespace {
 
 using namespace tool_test;
 
-std::string Fixture(const std::string& name) { return tool_test::Fixture(name, PLGCONV_FIXTURES); }
-
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;
   std::size_t start = 0, end;
