@@ -38,7 +38,7 @@ void Read_colour(uint8_t entry, int16_t& red, int16_t& green, int16_t& blue) {
 
 bool Fraction(Real value) { return value >= 0 && value <= 1; }
 
-// The blank-separated words of a line.
+// How many blank-separated words a line holds.
 int Word_count(const std::string& line) {
   int count = 0;
   bool in_word = false;

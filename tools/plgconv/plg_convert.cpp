@@ -60,6 +60,7 @@ class Converter {
 
   Scanned Scan_integer();
   bool Scan_real(Real& value);
+  // A count or vertex number: stops with `missing` when there was none; must fit in 16 bits.
   int16_t Integer(const Scanned& scanned, std::string_view missing);
 
   Out_file& output_;
