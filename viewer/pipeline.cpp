@@ -1,6 +1,5 @@
 #include "viewer/pipeline.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -86,21 +85,14 @@ void Classify_object(object3d& object) {
   }
 }
 
-// The face draw list as an array, and the merge sort's second array; both keep their storage
+// The face draw list as (key, face) pairs, and the sort's second array; both keep their storage
 // from frame to frame.
-std::vector<Face*> order;
-std::vector<Face*> scratch;
-
-// Merges the runs [begin, middle) and [middle, end) of `from` into `to`, larger keys first and
-// the left run first among equal keys.
-void Merge(Face* const* from, Face** to, size_t begin, size_t middle, size_t end) {
-  size_t left = begin, right = middle, out = begin;
-  while (left < middle && right < end) {
-    to[out++] = from[right]->depth_key > from[left]->depth_key ? from[right++] : from[left++];
-  }
-  while (left < middle) to[out++] = from[left++];
-  while (right < end) to[out++] = from[right++];
-}
+struct Keyed_face {
+  uint32_t rank;  // the depth key turned so that the farthest face has the smallest rank
+  Face* face;
+};
+std::vector<Keyed_face> order;
+std::vector<Keyed_face> scratch;
 
 }  // namespace
 
@@ -110,27 +102,42 @@ void Classify_faces() {
   }
 }
 
+// A radix sort, a byte of the rank at a time from the lowest: each pass is stable, so faces with
+// equal keys keep their order, and it costs the same whatever the order was. Passes in which
+// every face has the same byte are left out; the list is left alone when it is in order already,
+// as it mostly is from one frame to the next.
 void Sort_faces() {
   order.clear();
-  for (Face* face = Face_draw_list; face != nullptr; face = face->next_drawn) order.push_back(face);
+  bool in_order = true;
+  for (Face* face = Face_draw_list; face != nullptr; face = face->next_drawn) {
+    auto rank = ~(static_cast<uint32_t>(face->depth_key) ^ 0x80000000u);
+    if (!order.empty() && order.back().rank > rank) in_order = false;
+    order.push_back({rank, face});
+  }
+  if (in_order) return;
   size_t n = order.size();
-  if (n < 2) return;
   scratch.resize(n);
-  Face** from = order.data();
-  Face** to = scratch.data();
-  for (size_t width = 1; width < n; width *= 2) {
-    for (size_t begin = 0; begin < n; begin += 2 * width) {
-      size_t middle = std::min(begin + width, n);
-      size_t end = std::min(begin + 2 * width, n);
-      if (middle < end && from[middle - 1]->depth_key < from[middle]->depth_key) {
-        Merge(from, to, begin, middle, end);
-      } else {
-        std::copy(from + begin, from + end, to + begin);
-      }
+  Keyed_face* from = order.data();
+  Keyed_face* to = scratch.data();
+  // The four bytes' counts in one pass over the list.
+  size_t count[4][256] = {};
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t rank = from[i].rank;
+    for (int b = 0; b < 4; ++b) ++count[b][rank >> (8 * b) & 0xFF];
+  }
+  for (int b = 0; b < 4; ++b) {
+    int shift = 8 * b;
+    if (count[b][from[0].rank >> shift & 0xFF] == n) continue;
+    size_t start = 0;
+    for (size_t& c : count[b]) {
+      size_t here = c;
+      c = start;
+      start += here;
     }
+    for (size_t i = 0; i < n; ++i) to[count[b][from[i].rank >> shift & 0xFF]++] = from[i];
     std::swap(from, to);
   }
-  Face_draw_list = from[0];
-  for (size_t i = 0; i + 1 < n; ++i) from[i]->next_drawn = from[i + 1];
-  from[n - 1]->next_drawn = nullptr;
+  Face_draw_list = from[0].face;
+  for (size_t i = 0; i + 1 < n; ++i) from[i].face->next_drawn = from[i + 1].face;
+  from[n - 1].face->next_drawn = nullptr;
 }
