@@ -25,14 +25,23 @@ std::vector<Edge*> active;
 std::vector<int32_t> row_x;  // per active edge, its x on each row of the band
 std::vector<size_t> order;   // the active edges from left to right
 
-int Direction(Step_kind kind) {
-  switch (kind) {
-    case Step_kind::Steep_right:
-    case Step_kind::Diagonal_right:
-    case Step_kind::Flat_right:
-      return 1;
-    default:
-      return -1;
+// +1 for the kinds that move right, -1 for those that move left (Vertical never moves).
+constexpr int32_t Direction(Step_kind kind) { return static_cast<uint8_t>(kind) & 1 ? 1 : -1; }
+
+[[gnu::always_inline]] inline void Step(Edge& edge) {
+  const int32_t step = Direction(edge.kind);
+  if (edge.kind >= Step_kind::Flat_right) {
+    while (edge.error < 0) {
+      edge.x += step;
+      edge.error += edge.minor_increment;
+    }
+    edge.x += step;
+    edge.error += edge.major_increment;
+  } else if (edge.error >= 0) {
+    edge.x += step;
+    edge.error += edge.major_increment;
+  } else {
+    edge.error += edge.minor_increment;
   }
 }
 
@@ -45,7 +54,89 @@ void Skip_rows(Edge& edge, int rows) {
       edge.x += Direction(edge.kind) * rows;
       return;
     default:
-      for (int row = 0; row < rows; ++row) Step_edge(edge);
+      for (int row = 0; row < rows; ++row) Step(edge);
+  }
+}
+
+// Writes spans in one colour through the map mask, whose index is already selected; the mask's
+// data port is written only when the mask changes.
+class Span_writer {
+ public:
+  explicit Span_writer(uint8_t colour)
+      : colour_(colour), pair_(static_cast<uint16_t>(colour * 0x0101)) {}
+
+  // Pixels xl to xr of the row that starts at row_offset, clipped to the screen's columns.
+  void Span(uint16_t row_offset, int32_t xl, int32_t xr) {
+    if (xl >= Screen_width || xr < 0) return;
+    xl = std::max(xl, 0);
+    xr = std::min<int32_t>(xr, Screen_width - 1);
+    if (xr < (xl & ~3)) return;
+    const int32_t first = xl >> 2;
+    const int32_t last = xr >> 2;
+    uint16_t at = static_cast<uint16_t>(row_offset + first);
+    if (first == last) {
+      Mask(Left_edge_mask[xl & 3] & Right_edge_mask[xr & 3]);
+      Video_write_byte(at, colour_);
+      return;
+    }
+    Mask(Left_edge_mask[xl & 3]);
+    Video_write_byte(at++, colour_);
+    const int32_t whole = last - first - 1;
+    if (whole > 0) {
+      Mask(0x0F);
+      for (int32_t i = 0; i < whole / 2; ++i, at += 2) Video_write_word(at, pair_);
+      if (whole & 1) Video_write_byte(at++, colour_);
+    }
+    Mask(Right_edge_mask[xr & 3]);
+    Video_write_byte(at, colour_);
+  }
+
+ private:
+  void Mask(uint8_t planes) {
+    if (planes == mask_) return;
+    Port_out(Sequencer_data_port, planes);
+    mask_ = planes;
+  }
+
+  uint8_t colour_;
+  uint16_t pair_;
+  int mask_ = -1;  // not known yet
+};
+
+uint16_t Row_offset(int y) {
+  return static_cast<uint16_t>(Drawing_page_offset + y * Bytes_per_row);
+}
+
+// Builds the edge in place: the fill keeps its edges in reused storage.
+[[gnu::always_inline]] inline void Set_edge(Edge& edge, int32_t x, int32_t top, int32_t dx,
+                                            int32_t dy) {
+  edge.top = static_cast<int16_t>(top);
+  edge.bottom = static_cast<int16_t>(top + dy);
+  edge.x = x;
+  const int32_t a = std::abs(dx);
+  const bool right = dx > 0;
+  // Vertical and diagonal edges step by the steep rule, with an error that stays negative (x
+  // stays) or at 0 (x moves every row). An edge of no height never becomes active.
+  if (dx == 0 || dy == 0) {
+    edge.kind = Step_kind::Vertical;
+    edge.error = -1;
+    edge.minor_increment = 0;
+    edge.major_increment = 0;
+  } else if (a < dy) {
+    edge.kind = right ? Step_kind::Steep_right : Step_kind::Steep_left;
+    edge.error = 2 * a - dy;
+    edge.minor_increment = 2 * a;
+    edge.major_increment = 2 * a - 2 * dy;
+  } else if (a == dy) {
+    edge.kind = right ? Step_kind::Diagonal_right : Step_kind::Diagonal_left;
+    edge.error = 0;
+    edge.minor_increment = 0;
+    edge.major_increment = 0;
+  } else {
+    edge.kind = right ? Step_kind::Flat_right : Step_kind::Flat_left;
+    edge.error = 2 * dy - a;
+    edge.minor_increment = 2 * dy;
+    edge.major_increment = 2 * dy - 2 * a;
   }
 }
 
@@ -77,8 +168,7 @@ void Add_ring_edge(const Vertex& from, const Vertex& to) {
       bottom_y = point.y;
     }
   }
-  edges.push_back(Make_edge(static_cast<int16_t>(top_x), static_cast<int16_t>(top_y),
-                            bottom_x - top_x, bottom_y - top_y));
+  Set_edge(edges.emplace_back(), top_x, top_y, bottom_x - top_x, bottom_y - top_y);
 }
 
 // Closes the face along the near limit: the cut points in order of y (then x), joined in pairs.
@@ -97,25 +187,49 @@ void Add_near_cut_edges() {
   for (size_t i = 1; i < near_cuts.size(); i += 2) {
     const Screen_point& a = near_cuts[i - 1];
     const Screen_point& b = near_cuts[i];
-    if (a.y != b.y) edges.push_back(Make_edge(a.x, a.y, b.x - a.x, b.y - a.y));
+    if (a.y != b.y) Set_edge(edges.emplace_back(), a.x, a.y, b.x - a.x, b.y - a.y);
+  }
+}
+
+// The common band of a convex face: two edges, the left one first by x on the band's first row,
+// then on its last.
+void Draw_two_edge_band(Edge* a, Edge* b, int ytop, int rows, Span_writer& writer) {
+  if (a->x == b->x) {
+    Edge last_a = *a;
+    Edge last_b = *b;
+    for (int row = 1; row < rows; ++row) {
+      Step(last_a);
+      Step(last_b);
+    }
+    if (last_a.x > last_b.x) std::swap(a, b);
+  } else if (a->x > b->x) {
+    std::swap(a, b);
+  }
+  uint16_t at = Row_offset(ytop);
+  for (int row = 0; row < rows; ++row, at += Bytes_per_row) {
+    writer.Span(at, a->x, b->x);
+    Step(*a);
+    Step(*b);
   }
 }
 
 // Rows ytop .. ytop + rows - 1, all on the screen: every active edge gives its x on each row,
 // the edges are ordered left to right and each pair of them bounds the spans of the face.
-void Draw_band(int ytop, int rows, uint8_t colour) {
+void Draw_band(int ytop, int rows, Span_writer& writer) {
   const size_t count = active.size();
-  row_x.resize(count * static_cast<size_t>(rows));
+  if (count == 2) return Draw_two_edge_band(active[0], active[1], ytop, rows, writer);
+  const size_t stride = static_cast<size_t>(rows);
+  row_x.resize(count * stride);
   for (size_t i = 0; i < count; ++i) {
-    int32_t* x = &row_x[i * static_cast<size_t>(rows)];
+    int32_t* x = &row_x[i * stride];
     for (int row = 0; row < rows; ++row) {
       x[row] = active[i]->x;
-      Step_edge(*active[i]);
+      Step(*active[i]);
     }
   }
   // Left to right by x on the first row, then on the last; equal edges keep their order.
-  auto first_x = [&](size_t i) { return row_x[i * static_cast<size_t>(rows)]; };
-  auto last_x = [&](size_t i) { return row_x[(i + 1) * static_cast<size_t>(rows) - 1]; };
+  auto first_x = [&](size_t i) { return row_x[i * stride]; };
+  auto last_x = [&](size_t i) { return row_x[(i + 1) * stride - 1]; };
   order.clear();
   for (size_t i = 0; i < count; ++i) {
     size_t at = order.size();
@@ -129,8 +243,11 @@ void Draw_band(int ytop, int rows, uint8_t colour) {
     order[at] = i;
   }
   for (size_t i = 1; i < count; i += 2) {
-    Fill_spans(static_cast<int16_t>(ytop), rows, &row_x[order[i - 1] * static_cast<size_t>(rows)],
-               &row_x[order[i] * static_cast<size_t>(rows)], colour);
+    const int32_t* left = &row_x[order[i - 1] * stride];
+    const int32_t* right = &row_x[order[i] * stride];
+    uint16_t at = Row_offset(ytop);
+    for (int row = 0; row < rows; ++row, at += Bytes_per_row)
+      writer.Span(at, left[row], right[row]);
   }
 }
 
@@ -138,58 +255,11 @@ void Draw_band(int ytop, int rows, uint8_t colour) {
 
 Edge Make_edge(int16_t x, int16_t top, int32_t dx, int32_t dy) {
   Edge edge;
-  edge.top = top;
-  edge.bottom = static_cast<int16_t>(top + dy);
-  edge.x = x;
-  const int32_t a = std::abs(dx);
-  const bool right = dx > 0;
-  if (dx == 0 || dy == 0) {
-    edge.kind = Step_kind::Vertical;  // an edge of no height never becomes active
-  } else if (a < dy) {
-    edge.kind = right ? Step_kind::Steep_right : Step_kind::Steep_left;
-    edge.error = 2 * a - dy;
-    edge.minor_increment = 2 * a;
-    edge.major_increment = 2 * a - 2 * dy;
-  } else if (a == dy) {
-    edge.kind = right ? Step_kind::Diagonal_right : Step_kind::Diagonal_left;
-  } else {
-    edge.kind = right ? Step_kind::Flat_right : Step_kind::Flat_left;
-    edge.error = 2 * dy - a;
-    edge.minor_increment = 2 * dy;
-    edge.major_increment = 2 * dy - 2 * a;
-  }
+  Set_edge(edge, x, top, dx, dy);
   return edge;
 }
 
-void Step_edge(Edge& edge) {
-  const int step = Direction(edge.kind);
-  switch (edge.kind) {
-    case Step_kind::Vertical:
-      return;
-    case Step_kind::Steep_right:
-    case Step_kind::Steep_left:
-      if (edge.error >= 0) {
-        edge.x += step;
-        edge.error += edge.major_increment;
-      } else {
-        edge.error += edge.minor_increment;
-      }
-      return;
-    case Step_kind::Diagonal_right:
-    case Step_kind::Diagonal_left:
-      edge.x += step;
-      return;
-    case Step_kind::Flat_right:
-    case Step_kind::Flat_left:
-      while (edge.error < 0) {
-        edge.x += step;
-        edge.error += edge.minor_increment;
-      }
-      edge.x += step;
-      edge.error += edge.major_increment;
-      return;
-  }
-}
+void Step_edge(Edge& edge) { Step(edge); }
 
 void Fill_face(const Face& face) {
   Port_out(Sequencer_port, Map_mask_register);
@@ -202,6 +272,7 @@ void Fill_face(const Face& face) {
   if (!near_cuts.empty()) Add_near_cut_edges();
   if (edges.empty()) return;
 
+  Span_writer writer(face.palette_index);
   int ytop = INT_MAX;
   int ylast = INT_MIN;
   for (const Edge& edge : edges) {
@@ -229,7 +300,7 @@ void Fill_face(const Face& face) {
     if (ytop < 0) {
       for (Edge* edge : active) Skip_rows(*edge, rows);
     } else if (rows > 0 && !active.empty()) {
-      Draw_band(ytop, rows, face.palette_index);
+      Draw_band(ytop, rows, writer);
     }
     ytop = band_end;
     if (ytop == ylast) return;
@@ -237,32 +308,11 @@ void Fill_face(const Face& face) {
 }
 
 void Fill_spans(int16_t y, int rows, const int32_t* left, const int32_t* right, uint8_t colour) {
+  Span_writer writer(colour);
   for (int row = 0; row < rows; ++row) {
     const int screen_row = y + row;
-    if (screen_row < 0 || screen_row >= Screen_height) continue;
-    int32_t xl = left[row];
-    int32_t xr = right[row];
-    if (xl >= Screen_width || xr < 0) continue;
-    xl = std::max(xl, 0);
-    xr = std::min<int32_t>(xr, Screen_width - 1);
-    if (xr < (xl & ~3)) continue;
-    uint16_t at = static_cast<uint16_t>(Drawing_page_offset + screen_row * Bytes_per_row + xl / 4);
-    const int32_t last = xr / 4;
-    if (xl / 4 == last) {
-      Port_out(Sequencer_data_port, Left_edge_mask[xl & 3] & Right_edge_mask[xr & 3]);
-      Video_write_byte(at, colour);
-      continue;
+    if (screen_row >= 0 && screen_row < Screen_height) {
+      writer.Span(Row_offset(screen_row), left[row], right[row]);
     }
-    Port_out(Sequencer_data_port, Left_edge_mask[xl & 3]);
-    Video_write_byte(at++, colour);
-    const int32_t whole = last - xl / 4 - 1;
-    if (whole > 0) {
-      Port_out(Sequencer_data_port, 0x0F);
-      const uint16_t pair = static_cast<uint16_t>(colour * 0x0101);
-      for (int32_t i = 0; i < whole / 2; ++i, at += 2) Video_write_word(at, pair);
-      if (whole & 1) Video_write_byte(at++, colour);
-    }
-    Port_out(Sequencer_data_port, Right_edge_mask[xr & 3]);
-    Video_write_byte(at, colour);
   }
 }

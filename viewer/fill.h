@@ -11,7 +11,7 @@ extern int16_t Near_limit;
 
 // How an edge's x moves from one row to the next: not at all, by a Bresenham step when it is
 // steeper than 45 degrees, by one pixel on the diagonal, or by a run of pixels when it is
-// flatter; to the right or to the left.
+// flatter; to the right or to the left. The kinds that move right have odd values.
 enum class Step_kind : uint8_t {
   Vertical,
   Steep_right,
