@@ -104,6 +104,21 @@ TEST_F(Fill, FaceBeyondTheSidesAndBottomIsClipped) {
   Expect_page([](int y) { return Between(y, 200, 239, {0, 319}); });
 }
 
+TEST_F(Fill, SaturatedCornersAreOrdinaryInputs) {
+  // Edges 32767 pixels wide: the whole screen is inside the face above its bottom corner. On the
+  // bottom row each edge gives the first pixel of a run of 327, about 163 either side of 0.
+  Fill_face(Corner_face({{-32768, 100, 5}, {32767, 100, 5}, {0, 200, 5}}, Colour).face());
+  const std::vector<uint8_t> page = Read_page();
+  for (int y = 0; y < Screen_height; ++y) {
+    if (y == 200) continue;
+    for (int x = 0; x < Screen_width; ++x) {
+      ASSERT_EQ(Pixel(page, x, y), y >= 100 && y < 200 ? Colour : 0) << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(Pixel(page, 0, 200), Colour);
+  EXPECT_EQ(Pixel(page, 319, 200), 0);
+}
+
 TEST_F(Fill, ConcaveLLeavesItsNotchEmpty) {
   Fill_face(
       Corner_face({{20, 20, 5}, {60, 20, 5}, {60, 30, 5}, {30, 30, 5}, {30, 60, 5}, {20, 60, 5}},
