@@ -7,9 +7,13 @@
 namespace {
 
 // How often the state-event check may step back within one time step. Each repetition replaces
-// the time by a linear estimate of the crossing; a band of 0, or a variable that never comes
-// within the band, would otherwise repeat it for ever.
+// the time by a linear estimate of the crossing; a variable that never lands within the band
+// would otherwise repeat it for ever.
 constexpr int State_event_repeats = 100;
+
+// The band is never narrower than this part of the level (or of 1, for small levels): a band of
+// 0 would let a variable that approaches the level faster and faster creep towards it for ever.
+constexpr Real Least_band = 1e-9;
 
 }  // namespace
 
@@ -20,7 +24,8 @@ LevelCrossingBlock::LevelCrossingBlock(Real& variable, uint8_t direction, Real l
       variable(&variable),
       direction(direction),
       level(level),
-      band(std::fabs(tolerance * level)),
+      band(std::fmax(std::fabs(tolerance * level),
+                     Least_band * std::fmax(std::fabs(level), 1))),
       previous_value(variable) {
   Sim.Add_watching_block(this);
 }
@@ -30,6 +35,7 @@ LevelCrossingBlock::~LevelCrossingBlock() { delete queue; }
 void LevelCrossingBlock::Execute(Entity* entity) {
   if (entity == nullptr) {
     previous_value = *variable;
+    stepped_back = false;
     return;
   }
   if (queue->length < max_queue) {
@@ -45,6 +51,7 @@ void LevelCrossingBlock::Execute(Entity* entity) {
 }
 
 bool LevelCrossingBlock::Test() {
+  if (queue->length <= 0) return false;
   Real v = *variable;
   Real p = previous_value;
   // A value that reaches the level has crossed it: the step back to the interpolated moment of
@@ -53,10 +60,18 @@ bool LevelCrossingBlock::Test() {
   bool downward = p > level && level >= v;
   bool crossed = (direction == Upward && upward) || (direction == Downward && downward) ||
                  (direction == Either_way && (upward || downward));
-  if (!crossed || queue->length <= 0) return false;
+  if (!crossed) {
+    // After stepping back for this block's crossing, the estimate can land short of the level
+    // (when the variable speeds up towards it); within the band that is the crossing.
+    return stepped_back && (v - level) * (p - level) > 0 && std::fabs(v - level) <= band;
+  }
   if (std::fabs(v - level) > band) {
     Real crossing = Sim.previous_time + (Sim.Now - Sim.previous_time) * (level - p) / (v - p);
-    if (crossing < Sim.next_time) Sim.next_time = crossing;
+    // An estimate that cannot move time on from the previous time is taken as on time.
+    if (crossing > Sim.previous_time && crossing < Sim.next_time) {
+      Sim.next_time = crossing;
+      stepped_back = true;
+    }
   }
   return true;
 }

@@ -17,6 +17,7 @@ class LevelCrossingBlock : public Block {
   Real level;
   Real band;            // |tolerance x level|: a crossing this close to the level is on time
   Real previous_value;  // the variable at the end of the previous step
+  bool stepped_back = false;  // this block asked for the step back the executive is making
 
   LevelCrossingBlock(Real& variable, uint8_t direction, Real level, Real tolerance,
                      Real max_queue);
@@ -25,7 +26,8 @@ class LevelCrossingBlock : public Block {
   // check): remember the variable's present value.
   void Execute(Entity* entity) override;
   // A crossing since the previous value, with an entity waiting. Outside the band it also asks
-  // the executive for the interpolated moment of the crossing through its next time.
+  // the executive for the interpolated moment of the crossing through its next time; after that
+  // step back, a value short of the level but within the band has reached it.
   bool Test() override;
   void Release_waiting() override;
 };

@@ -107,6 +107,30 @@ TEST_F(CrossingTest, EachCrossingReleasesOneEntity) {
                                        "Queuelength = " + R(0)}));
 }
 
+TEST_F(CrossingTest, ALandingShortOfTheLevelWithinTheBandIsTheCrossing) {
+  // y = t^2 / 2 (exact under Runge-Kutta) crosses 1.5 at the square root of 3. From the step to
+  // 2 the estimate is 1.5, where y is 1.125: short of the level, speeding up towards it.
+  struct Case {
+    Real tolerance;
+    Real released_at;
+    Real within;
+  };
+  for (Case c : {Case{0.3, 1.5, 0}, Case{0.01, std::sqrt(3), 0.015}, Case{0, std::sqrt(3), 1e-8}}) {
+    Sim.Init();
+    delete tank;
+    tank = new StateVariable(0);
+    Sim.Set_method(2);
+    Sim.Continuous(2, 2, 0, [] { tank->Rate = Sim.Now; });
+    crossing = Level_crossing(tank->Value, Upward, 1.5, c.tolerance);
+    released = Probe();
+    crossing->Set_next(released);
+    new Entity(0, crossing);
+    Run_captured(5);
+    ASSERT_EQ(released->arrivals.size(), 1u) << c.tolerance;
+    EXPECT_NEAR(released->arrivals[0].time, c.released_at, c.within) << c.tolerance;
+  }
+}
+
 TEST_F(CrossingTest, AVariableThatNeverComesWithinTheBandStopsSteppingBack) {
   // Whatever the step, Heun's method lands this variable on 2: each estimate of the crossing of 1
   // halves the step again, and never comes within the band.
