@@ -110,6 +110,26 @@ TEST_F(World, FramesAlternatePagesFromTheSecondOn) {
   EXPECT_EQ(Vga.shown_start, 0);
 }
 
+TEST_F(World, SeventyTwoTurnsLeftShowTheStartingPicture) {
+  Start();
+  Handle_key();  // the banner's key
+  Set_viewpoint(200, 0, 0, 0, 0, 0);
+  Add_square(0);
+  Add_square(-50, 20)->Set_colour(5, 0.5);
+  Draw_frame();
+  std::vector<uint8_t> start = Read_page(Vga.shown_start);
+  harness::Type(std::string(72, '4'));
+  for (int i = 0; i < 72; ++i) {
+    ASSERT_TRUE(Handle_key());
+    if (i == 35) {
+      Draw_frame();
+      EXPECT_NE(Read_page(Vga.shown_start), start);  // half way round the view is elsewhere
+    }
+  }
+  Draw_frame();
+  EXPECT_EQ(Read_page(Vga.shown_start), start);
+}
+
 Real clock_time = 0;
 int frame_calls = 0;
 void Label_frame() {
