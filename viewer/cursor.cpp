@@ -21,6 +21,8 @@ void Draw_cursor(int16_t x, int16_t y) {
   const int first_byte = left >> 2;
   const int shift = left & 3;
   const int rows = std::clamp<int>(Cursor.row_count, 0, static_cast<int>(Cursor.rows.size()));
+  Select_map_mask();
+  Map_mask mask;
   for (int row = 0; row < rows; ++row) {
     const int screen_y = top + row;
     if (screen_y < 0) continue;
@@ -30,7 +32,7 @@ void Draw_cursor(int16_t x, int16_t y) {
     for (int byte = 4; byte >= 0; --byte) {
       const uint32_t nibble = (pattern >> (28 - 4 * byte)) & 0xF;
       if (nibble == 0) continue;
-      Set_map_mask(Nibble_to_planes[nibble]);
+      mask.Set(Nibble_to_planes[nibble]);
       Video_write_byte(static_cast<uint16_t>(row_offset + byte), Cursor.colour);
     }
   }

@@ -38,6 +38,23 @@ inline void Set_map_mask(uint8_t planes) {
   Port_out_word(Sequencer_port, static_cast<uint16_t>(Map_mask_register | planes << 8));
 }
 
+// Selects the map mask register, so that each change of the mask is one write of the data port.
+inline void Select_map_mask() { Port_out(Sequencer_port, Map_mask_register); }
+
+// The map mask during a run of writes after Select_map_mask: its data port is written only when
+// the mask changes.
+class Map_mask {
+ public:
+  void Set(uint8_t planes) {
+    if (planes == planes_) return;
+    Port_out(Sequencer_data_port, planes);
+    planes_ = planes;
+  }
+
+ private:
+  int planes_ = -1;  // not known yet
+};
+
 // Sets the mode, makes page 0 the drawing page and clears all four planes to colour 0.
 void Set_unchained_mode();
 // Fills the drawing page with colour 0.

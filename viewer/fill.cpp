@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/ports.h"
 #include "platform/vga.h"
 #include "viewer/display.h"
 
@@ -58,8 +57,7 @@ void Skip_rows(Edge& edge, int rows) {
   }
 }
 
-// Writes spans in one colour through the map mask, whose index is already selected; the mask's
-// data port is written only when the mask changes.
+// Writes spans in one colour through the map mask, whose index is already selected.
 class Span_writer {
  public:
   explicit Span_writer(uint8_t colour)
@@ -75,32 +73,26 @@ class Span_writer {
     const int32_t last = xr >> 2;
     uint16_t at = static_cast<uint16_t>(row_offset + first);
     if (first == last) {
-      Mask(Left_edge_mask[xl & 3] & Right_edge_mask[xr & 3]);
+      mask_.Set(Left_edge_mask[xl & 3] & Right_edge_mask[xr & 3]);
       Video_write_byte(at, colour_);
       return;
     }
-    Mask(Left_edge_mask[xl & 3]);
+    mask_.Set(Left_edge_mask[xl & 3]);
     Video_write_byte(at++, colour_);
     const int32_t whole = last - first - 1;
     if (whole > 0) {
-      Mask(0x0F);
+      mask_.Set(0x0F);
       for (int32_t i = 0; i < whole / 2; ++i, at += 2) Video_write_word(at, pair_);
       if (whole & 1) Video_write_byte(at++, colour_);
     }
-    Mask(Right_edge_mask[xr & 3]);
+    mask_.Set(Right_edge_mask[xr & 3]);
     Video_write_byte(at, colour_);
   }
 
  private:
-  void Mask(uint8_t planes) {
-    if (planes == mask_) return;
-    Port_out(Sequencer_data_port, planes);
-    mask_ = planes;
-  }
-
+  Map_mask mask_;
   uint8_t colour_;
   uint16_t pair_;
-  int mask_ = -1;  // not known yet
 };
 
 uint16_t Row_offset(int y) {
@@ -262,7 +254,7 @@ Edge Make_edge(int16_t x, int16_t top, int32_t dx, int32_t dy) {
 void Step_edge(Edge& edge) { Step(edge); }
 
 void Fill_face(const Face& face) {
-  Port_out(Sequencer_port, Map_mask_register);
+  Select_map_mask();
   edges.clear();
   near_cuts.clear();
   for (const Ring_node* node = face.ring; node; node = node->next) {

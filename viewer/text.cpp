@@ -55,16 +55,18 @@ void Draw_text(int16_t column, int16_t row, std::string_view text, uint8_t hue, 
   if (!Font) Fetch_font();
   if (!Font) return;
   const uint8_t colour = Colour_index(hue, intensity);
+  Select_map_mask();
+  Map_mask mask;
   for (int cell = 0; cell < cells; ++cell) {
     const uint8_t* glyph = Font + static_cast<uint8_t>(text[static_cast<size_t>(cell)]) * Cell;
     for (int line = 0; line < Cell; ++line) {
       const uint16_t at = static_cast<uint16_t>(first_row_offset + line * Bytes_per_row + cell * 2);
       if (const uint8_t left = glyph[line] >> 4) {
-        Set_map_mask(Nibble_to_planes[left]);
+        mask.Set(Nibble_to_planes[left]);
         Video_write_byte(at, colour);
       }
       if (const uint8_t right = glyph[line] & 0x0F) {
-        Set_map_mask(Nibble_to_planes[right]);
+        mask.Set(Nibble_to_planes[right]);
         Video_write_byte(static_cast<uint16_t>(at + 1), colour);
       }
     }
