@@ -5,8 +5,8 @@
 
 class StateVariable {
  public:
-  Real Value;      // the present value; the model reads it
-  Real Rate = 0;   // its rate of change; the derivative procedure writes it
+  Real Value;            // the present value; the model reads it
+  Real Rate = 0;         // its rate of change; the derivative procedure writes it
   Real start_value = 0;  // the value at the start of the current step
   Real k1 = 0, k2 = 0, k3 = 0, k4 = 0, k5 = 0;
   Real error_estimate = 0;  // the last one of the Merson method

@@ -67,7 +67,7 @@ Block::~Block() {
 void AttributesBlock::Execute(Entity* entity) {
   entity->Create_attributes(size);
   entity->Set_block(next_block);
-  Sim.Trace(Entity_text(entity) + " has attributes created");
+  if (Sim.Tracing()) Sim.Trace(Entity_text(entity) + " has attributes created");
 }
 
 AttributesBlock* Add_attributes(uint16_t size) { return new AttributesBlock(size); }

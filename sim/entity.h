@@ -13,11 +13,11 @@ class object3d;
 
 class Entity {
  public:
-  Block* block = nullptr;  // the block the entity runs next; nil = finished
-  Real time = 0;           // its next event time; Never while parked
-  Entity* next = nullptr;  // link in the active list
+  Block* block = nullptr;      // the block the entity runs next; nil = finished
+  Real time = 0;               // its next event time; Never while parked
+  Entity* next = nullptr;      // link in the active list
   Entity* follower = nullptr;  // next member of its group
-  uint16_t number = 0;     // 1, 2, 3 ... in order of creation; wraps to 0 after 65535
+  uint16_t number = 0;         // 1, 2, 3 ... in order of creation; wraps to 0 after 65535
   object3d* Picture = nullptr;
   void* Attributes = nullptr;  // the model's attribute area (see Attributes_of)
   uint16_t attribute_size = 0;
@@ -63,7 +63,7 @@ class Block {
  public:
   Block* next_block = nullptr;  // where an entity goes next; nil = it is destroyed after this block
   Block* alternative = nullptr;  // for balking entities, replicas and split-off groups
-  Real count = 0;  // the generator's creations, or a copy of the queue length
+  Real count = 0;                // the generator's creations, or a copy of the queue length
 
   // Blocks are made with new (the block functions do it); the executive frees them at its next
   // Init.

@@ -48,10 +48,11 @@ CreateBlock::CreateBlock(Distribution distribution, Real p1, Real p2, Real p3, R
 void CreateBlock::Execute(Entity* entity) {
   entity->Set_block(next_block);
   count += 1;
-  Sim.Trace(Entity_text(entity) + " created");
+  if (Sim.Tracing()) Sim.Trace(Entity_text(entity) + " created");
   if (count < maximum) {
     auto* following = new Entity(Sim.Now + distribution(p1, p2, p3), this);
-    Sim.Trace(Entity_text(following) + " due for creation at time " + Real_text(following->time));
+    if (Sim.Tracing())
+      Sim.Trace(Entity_text(following) + " due for creation at time " + Real_text(following->time));
   }
 }
 
@@ -59,13 +60,13 @@ void DelayBlock::Execute(Entity* entity) {
   Real t = Sim.Now + distribution(p1, p2, p3);
   entity->Set_time(t);
   entity->Set_block(next_block);
-  Sim.Trace(Entity_text(entity) + " delayed until time " + Real_text(t));
+  if (Sim.Tracing()) Sim.Trace(Entity_text(entity) + " delayed until time " + Real_text(t));
 }
 
 void UserProcedureBlock::Execute(Entity* entity) {
   entity->Set_block(next_block);
   if (procedure) procedure();
-  Sim.Trace(Entity_text(entity) + " calls user defined procedure ");
+  if (Sim.Tracing()) Sim.Trace(Entity_text(entity) + " calls user defined procedure ");
 }
 
 CreateBlock* Create(Distribution distribution, Real p1, Real p2, Real p3, Real max_number) {

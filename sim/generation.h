@@ -9,8 +9,8 @@
 // the clock, stepped as x := x * 134775813 + 1 before every draw, so that every run of a model
 // gives the same events. A program (or a test) may set the state itself.
 extern uint32_t Random_seed;
-Real Random_real();               // x / 2^32: 0 <= u < 1
-int Random_integer(int n);        // (x div 65536) mod n: 0 to n - 1; 0 when n is not positive
+Real Random_real();         // x / 2^32: 0 <= u < 1
+int Random_integer(int n);  // (x div 65536) mod n: 0 to n - 1; 0 when n is not positive
 
 // A distribution: a function of three parameters that returns a draw. Each uses the ones it
 // needs; a model may pass any function of this form.

@@ -25,7 +25,7 @@ void GroupBlock::Execute(Entity* entity) {
     waiting = entity;
     entity->Set_time(Never);
     entity->Set_block(next_block);
-    Sim.Trace(Entity_text(entity) + " waits to group with next entity");
+    if (Sim.Tracing()) Sim.Trace(Entity_text(entity) + " waits to group with next entity");
     return;
   }
   Entity* leader = waiting;
@@ -36,9 +36,10 @@ void GroupBlock::Execute(Entity* entity) {
   leader->Set_time(Sim.Now);
   entity->Set_time(Never);
   entity->Set_block(nullptr);
+  waiting = nullptr;
+  if (!Sim.Tracing()) return;
   Sim.Trace(Entity_text(entity) + " grouped with entity " + std::to_string(leader->number));
   Sim.Trace("   Group now contains entities : " + Group_list(leader));
-  waiting = nullptr;
 }
 
 void SplitBlock::Execute(Entity* entity) {
@@ -47,8 +48,10 @@ void SplitBlock::Execute(Entity* entity) {
     first->Set_time(Sim.Now);
     first->Set_block(alternative);
     Sim.next_time = Sim.Now;
-    Sim.Trace(Entity_text(entity) + " splits from entity " + std::to_string(first->number));
-    Sim.Trace("   Remaining group contains entities : " + Group_list(first));
+    if (Sim.Tracing()) {
+      Sim.Trace(Entity_text(entity) + " splits from entity " + std::to_string(first->number));
+      Sim.Trace("   Remaining group contains entities : " + Group_list(first));
+    }
     entity->follower = nullptr;
   }
   entity->Set_block(next_block);
@@ -67,6 +70,7 @@ void ReplicateBlock::Execute(Entity* entity) {
     last->follower = copy;
     last = copy;
   }
+  if (!Sim.Tracing()) return;
   Sim.Trace(Entity_text(entity) + " replicates additional entity " +
             std::to_string(replica->number));
   if (entity->follower) {

@@ -24,8 +24,7 @@ LevelCrossingBlock::LevelCrossingBlock(Real& variable, uint8_t direction, Real l
       variable(&variable),
       direction(direction),
       level(level),
-      band(std::fmax(std::fabs(tolerance * level),
-                     Least_band * std::fmax(std::fabs(level), 1))),
+      band(std::fmax(std::fabs(tolerance * level), Least_band * std::fmax(std::fabs(level), 1))),
       previous_value(variable) {
   Sim.Add_watching_block(this);
 }
@@ -41,10 +40,12 @@ void LevelCrossingBlock::Execute(Entity* entity) {
   if (queue->length < max_queue) {
     queue->Enqueue(entity);
     count = queue->length;
+    if (!Sim.Tracing()) return;
     Sim.Trace(Entity_text(entity) + " joins queue for level crossing");
     Sim.Trace("Queuelength = " + Real_text(queue->length));
   } else {
     entity->Set_block(alternative);
+    if (!Sim.Tracing()) return;
     Sim.Trace(Entity_text(entity) + " balks at queue for level crossing");
     Sim.Trace("Queue length = " + Real_text(queue->length));
   }
@@ -82,6 +83,7 @@ void LevelCrossingBlock::Release_waiting() {
   entity->Set_time(Sim.Now);
   entity->Set_block(next_block);
   count = queue->length;
+  if (!Sim.Tracing()) return;
   Sim.Trace("Level crossed - " + Entity_text(entity) + " released ");
   Sim.Trace("Queuelength = " + Real_text(queue->length));
 }

@@ -15,12 +15,11 @@ class LevelCrossingBlock : public Block {
   Real* variable;
   uint8_t direction;
   Real level;
-  Real band;            // |tolerance x level|: a crossing this close to the level is on time
-  Real previous_value;  // the variable at the end of the previous step
+  Real band;                  // |tolerance x level|: a crossing this close to the level is on time
+  Real previous_value;        // the variable at the end of the previous step
   bool stepped_back = false;  // this block asked for the step back the executive is making
 
-  LevelCrossingBlock(Real& variable, uint8_t direction, Real level, Real tolerance,
-                     Real max_queue);
+  LevelCrossingBlock(Real& variable, uint8_t direction, Real level, Real tolerance, Real max_queue);
   ~LevelCrossingBlock() override;
   // With an entity: queue it, or let it balk at a full queue. With nil (from the state-event
   // check): remember the variable's present value.

@@ -66,9 +66,10 @@ void Simulation::Update_statistics() {
     if (v > r->maximum) r->maximum = v;
     if (r->last_update < statistics_start) r->last_update = statistics_start;
     Real span = Now - statistics_start;
-    r->average = span > 0 ? (r->average * (r->last_update - statistics_start) +
-                             v * (Now - r->last_update)) / span
-                          : v;
+    r->average =
+        span > 0
+            ? (r->average * (r->last_update - statistics_start) + v * (Now - r->last_update)) / span
+            : v;
     r->last_update = Now;
   }
 }

@@ -43,7 +43,7 @@ void Xor_image(Image image, int x, int y) {
       if (colour == 0 || screen_x < 0 || screen_x >= Page_width) continue;
       int plane = screen_x & 3;
       auto offset = static_cast<uint16_t>(page + screen_y * Bytes_per_row + screen_x / 4);
-      Port_out_word(0x3CE, static_cast<uint16_t>(plane << 8 | 0x04));      // read map select
+      Port_out_word(0x3CE, static_cast<uint16_t>(plane << 8 | 0x04));         // read map select
       Port_out_word(0x3C4, static_cast<uint16_t>((1 << plane) << 8 | 0x02));  // map mask
       Video_write_byte(offset, Video_read_byte(offset) ^ colour);
     }

@@ -63,9 +63,9 @@ class Resource {
   // Draws the unit's image for its state at its place, centred there, by XOR.
   virtual void Draw_unit(Unit* unit);
 
-  Unit* Free_unit() const;                   // the first free unit, or nil
+  Unit* Free_unit() const;                         // the first free unit, or nil
   Unit* Unit_held_by(const Entity* entity) const;  // the first unit the entity holds, or nil
-  Place* Free_place() const;                 // the first place without a unit, or nil
+  Place* Free_place() const;                       // the first place without a unit, or nil
 
  private:
   void Draw_all_units();

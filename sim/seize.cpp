@@ -12,6 +12,13 @@ std::string Units_left(const Resource* resource) {
          " left = " + Real_text(std::trunc(resource->capacity - resource->in_use));
 }
 
+// A deferred decrease shows the capacity unchanged.
+void Trace_capacity(const Entity* entity, const char* change, const Resource* resource) {
+  if (Sim.Tracing())
+    Sim.Trace(Entity_text(entity) + change + resource->name + " to " +
+              Real_text(std::trunc(resource->capacity)));
+}
+
 }  // namespace
 
 SeizeBlock::SeizeBlock(Resource& resource, Real max_queue, uint8_t priority, Queue* queue)
@@ -22,14 +29,16 @@ SeizeBlock::SeizeBlock(Resource& resource, Real max_queue, uint8_t priority, Que
 SeizeBlock::~SeizeBlock() { delete queue; }
 
 void SeizeBlock::Execute(Entity* entity) {
-  if (queue->length < max_queue) {
+  bool queued = queue->length < max_queue;
+  if (queued) {
     queue->Enqueue(entity);
     count = queue->length;
-    Sim.Trace(Entity_text(entity) + " queues for resource " + resource->name);
   } else {
     entity->Set_block(alternative);
-    Sim.Trace(Entity_text(entity) + " balks at queue for resource " + resource->name);
   }
+  if (!Sim.Tracing()) return;
+  Sim.Trace(Entity_text(entity) +
+            (queued ? " queues for resource " : " balks at queue for resource ") + resource->name);
   Sim.Trace("Queue length = " + Real_text(queue->length));
 }
 
@@ -50,6 +59,7 @@ void SeizeBlock::Release_waiting() {
     Sim.Trace(message);
     return;
   }
+  if (!Sim.Tracing()) return;
   Sim.Trace(Entity_text(entity) + " seizes resource " + resource->name);
   Sim.Trace(Units_left(resource));
   Sim.Trace("Queue length = " + Real_text(queue->length));
@@ -59,12 +69,13 @@ void ReleaseBlock::Execute(Entity* entity) {
   bool released = resource->Release_unit(entity);
   entity->Set_block(next_block);
   if (!released) {
-    std::string warning = "WARNING ! - " + Entity_text(entity) +
-                          " trying to release resource it has not SEIZED. ";
+    std::string warning =
+        "WARNING ! - " + Entity_text(entity) + " trying to release resource it has not SEIZED. ";
     Writeln(warning + "RELEASE ignored");
     Sim.Trace(warning + " RELEASE ignored");
     return;
   }
+  if (!Sim.Tracing()) return;
   Sim.Trace(Entity_text(entity) + " releases resource " + resource->name);
   Sim.Trace(Units_left(resource));
 }
@@ -72,15 +83,13 @@ void ReleaseBlock::Execute(Entity* entity) {
 void IncreaseCapacityBlock::Execute(Entity* entity) {
   entity->Set_block(next_block);
   resource->Add_unit();
-  Sim.Trace(Entity_text(entity) + " increases capacity of resource " + resource->name + " to " +
-            Real_text(std::trunc(resource->capacity)));
+  Trace_capacity(entity, " increases capacity of resource ", resource);
 }
 
 void DecreaseCapacityBlock::Execute(Entity* entity) {
   entity->Set_block(next_block);
   resource->Remove_unit();
-  Sim.Trace(Entity_text(entity) + " decreases capacity of resource " + resource->name + " to " +
-            Real_text(std::trunc(resource->capacity)));
+  Trace_capacity(entity, " decreases capacity of resource ", resource);
 }
 
 SeizeBlock* Seize(Resource& resource, Real max_queue, uint8_t priority) {

@@ -83,9 +83,7 @@ void Simulation::Add_waiting_block(Block* block, uint8_t priority) {
   at->next = node;
 }
 
-void Simulation::Add_watching_block(Block* block) {
-  watching = new Block_node{block, 0, watching};
-}
+void Simulation::Add_watching_block(Block* block) { watching = new Block_node{block, 0, watching}; }
 
 void Simulation::Activate(Entity* entity) {
   if (entity->listed) entity->Unlink();
@@ -104,7 +102,7 @@ void Simulation::Process_due_entities() {
     if (entity->time > Now && entity->time < next_time) next_time = entity->time;
     while (entity->time <= Now && entity->block) entity->block->Execute(entity);
     if (entity->block == nullptr && entity->time <= Now) {
-      Trace(Entity_text(entity) + " destroyed");
+      if (Tracing()) Trace(Entity_text(entity) + " destroyed");
       delete entity;
       Current = nullptr;
     }
@@ -151,7 +149,7 @@ void Simulation::Run(Real stop) {
     }
     if (previous_time < Now) {
       if (watching) Check_state_events();
-      Trace("Time : " + Real_text(Now));
+      if (Tracing()) Trace("Time : " + Real_text(Now));
     }
     Process_due_entities();
     if (next_time > Now) {
@@ -191,8 +189,8 @@ std::string Elapsed_time_line(long seconds) {
 
 std::string Stamp_line(std::string_view opening, const uint16_t stamp[6]) {
   auto n = [&](int i) { return std::to_string(stamp[i]); };
-  return std::string(opening) + n(0) + "." + n(1) + "." + n(2) + " at " + n(3) + ":" + n(4) +
-         ":" + n(5);
+  return std::string(opening) + n(0) + "." + n(1) + "." + n(2) + " at " + n(3) + ":" + n(4) + ":" +
+         n(5);
 }
 
 namespace {

@@ -33,15 +33,15 @@ struct Block_node {
 
 class Simulation {
  public:
-  Entity* active = nullptr;  // the active entities, newest first
-  Entity* Current = nullptr;  // the entity whose block is executing; model procedures act on it
+  Entity* active = nullptr;       // the active entities, newest first
+  Entity* Current = nullptr;      // the entity whose block is executing; model procedures act on it
   Block_node* waiting = nullptr;  // descending priority; among equals the latest first
   Block_node* waiting_cursor = nullptr;
   Block_node* watching = nullptr;  // level crossings, newest first
   Block_node* watching_cursor = nullptr;
   Recorded_variable* outputs = nullptr;     // columns of Results.out, in registration order
   Recorded_variable* statistics = nullptr;  // rows of the results summary, in registration order
-  uint16_t entity_counter = 0;  // the number of the last entity made
+  uint16_t entity_counter = 0;              // the number of the last entity made
   Real Now = 0;
   Real next_time = Never;  // the earliest known future event time during a cycle
   Real stop_time = 0;
@@ -53,8 +53,8 @@ class Simulation {
   Real results_interval = 0;
   Real next_results_time = 0;
   Procedure derivatives = nullptr;
-  Procedure event_procedure = nullptr;  // called once per scan of the waiting blocks
-  Procedure cycle_hook = nullptr;       // called at the top of every cycle
+  Procedure event_procedure = nullptr;       // called once per scan of the waiting blocks
+  Procedure cycle_hook = nullptr;            // called at the top of every cycle
   StateVariable* state_variables = nullptr;  // newest first
   bool trace_on = false;
   bool continuous_on = false;
@@ -63,8 +63,8 @@ class Simulation {
   uint8_t method_in_use = 3;
   Out_file* trace_file = nullptr;    // open from Trace_on to the end of Run
   Out_file* results_file = nullptr;  // open during Run when outputs are recorded
-  uint16_t start_stamp[6] = {};  // year, month, day, hour, minute, second of Init
-  uint16_t end_stamp[6] = {};    // the same at the end of the run; then the elapsed h, m, s
+  uint16_t start_stamp[6] = {};      // year, month, day, hour, minute, second of Init
+  uint16_t end_stamp[6] = {};        // the same at the end of the run; then the elapsed h, m, s
   // The next-time limit set by the last integration: a cycle at an unchanged time keeps it, so
   // that the continuous part is still sampled at least every step.
   Real continuous_limit = Never;

@@ -91,8 +91,9 @@ TEST_F(ContinuousTest, MersonWithToleranceZeroHalvesDownToTheMinimum) {
 TEST_F(ContinuousTest, StepLimitsAreCheckedAndSwapped) {
   ::testing::internal::CaptureStdout();
   Sim.Continuous(0.1, 0.5, 0, Steady);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            "WARNING! In simulation.Continuous min. step is larger than max. step. Values swopped\n");
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStdout(),
+      "WARNING! In simulation.Continuous min. step is larger than max. step. Values swopped\n");
   EXPECT_EQ(Sim.max_step, 0.5);
   EXPECT_EQ(Sim.min_step, 0.1);
   Sim.Continuous(0.5, 0, 0, Steady);

@@ -23,10 +23,10 @@ TEST_F(EntityTest, RetimingBeforeNowLeavesTheNextTimeButTheEntityIsStillDue) {
   other = new Entity(5, probe);  // older: later in the list than the entity below
   next_times.clear();
   new Entity(2, User_procedure([] {
-    next_times.push_back(Sim.next_time);
-    other->Set_time(1);
-    next_times.push_back(Sim.next_time);
-  }));
+               next_times.push_back(Sim.next_time);
+               other->Set_time(1);
+               next_times.push_back(Sim.next_time);
+             }));
   Run_captured(10);
   ASSERT_EQ(next_times.size(), 2u);
   EXPECT_EQ(next_times[0], next_times[1]);
@@ -48,14 +48,13 @@ TEST_F(EntityTest, ASecondAttributeAreaReplacesTheFirstWithWarnings) {
   new Entity(1, first);
   Sim.Trace_on();
   std::vector<std::string> out = Split_lines(Run_captured(10));
-  EXPECT_TRUE(In_order(out, {"WARNING! Attributes already existed for this entity.",
-                             "Old attributes lost"}));
+  EXPECT_TRUE(In_order(
+      out, {"WARNING! Attributes already existed for this entity.", "Old attributes lost"}));
   EXPECT_EQ(Count(out, "Old attributes lost"), 1);
-  EXPECT_TRUE(In_order(Trace_lines(),
-                       {"Entity 1 has attributes created", "Entity 1 calls user defined procedure ",
-                        "WARNING! Attributes already existed for this entity",
-                        "Old attributes lost", "Entity 1 has attributes created",
-                        "Entity 1 destroyed"}));
+  EXPECT_TRUE(In_order(
+      Trace_lines(), {"Entity 1 has attributes created", "Entity 1 calls user defined procedure ",
+                      "WARNING! Attributes already existed for this entity", "Old attributes lost",
+                      "Entity 1 has attributes created", "Entity 1 destroyed"}));
 }
 
 TEST_F(EntityTest, AttributesViewedAsALargerRecordAreFatal) {

@@ -82,8 +82,7 @@ TEST_F(ExecutiveTest, StopTimeBoundsTheRun) {
     if (c.stop < 1) {
       EXPECT_EQ(hook_calls, 1) << c.stop;  // the cycle at time 0 always runs
     }
-    EXPECT_NE(out.find("Simulation terminated after time : " + R(c.last) + "\n"),
-              std::string::npos)
+    EXPECT_NE(out.find("Simulation terminated after time : " + R(c.last) + "\n"), std::string::npos)
         << c.stop;
   }
 }
@@ -95,9 +94,8 @@ TEST_F(ExecutiveTest, SeizeActsOnlyInTheCycleThatLeavesNothingDue) {
   SeizeBlock* seize = Seize(server);
   noting = User_procedure([] { in_use_seen.push_back(server_seen->in_use); });
   // Three generations of entities at time 1, each made by the one before.
-  UserProcedureBlock* spawn = User_procedure([] {
-    new Entity(Sim.Now, User_procedure([] { new Entity(Sim.Now, noting); }));
-  });
+  UserProcedureBlock* spawn = User_procedure(
+      [] { new Entity(Sim.Now, User_procedure([] { new Entity(Sim.Now, noting); })); });
   new Entity(1, seize);
   new Entity(1, spawn);
   Run_captured(5);
@@ -161,8 +159,7 @@ TEST_F(ExecutiveTest, BannerAndReport) {
   EXPECT_NE(out[1].find("K   K  EEEEE"), std::string::npos);
   EXPECT_EQ(out[6], std::string(9, ' ') + "\xBA" + std::string(57, ' ') + "\xBA");
   EXPECT_EQ(std::vector<std::string>(out.begin() + 11, out.end()),
-            (std::vector<std::string>{"", "", "", "Starting simulation execution",
-                                      "Please wait...",
+            (std::vector<std::string>{"", "", "", "Starting simulation execution", "Please wait...",
                                       "Simulation terminated after time : " + R(0),
                                       "Simulation took 0 seconds to complete.", ""}));
   EXPECT_FALSE(Exists("TRACE.LOG"));

@@ -44,7 +44,8 @@ TEST_F(GenerationTest, AGeneratorMakesTheSmallestWholeNumberNotBelowItsMaximum) 
     ::testing::internal::CaptureStdout();
     Create(Constant, 0.1, 0, 0, c.maximum);
     std::string warning = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(warning, c.warning ? "WARNING! Maximum number of creations must be positive. Set to 0.\n" : "")
+    EXPECT_EQ(warning,
+              c.warning ? "WARNING! Maximum number of creations must be positive. Set to 0.\n" : "")
         << c.maximum;
     Sim.Trace_on();
     Run_captured(100);
@@ -66,15 +67,27 @@ TEST_F(GenerationTest, GeneratorTraceAndTiming) {
   Sim.Trace_on();
   Run_captured(100);
   EXPECT_EQ(Trace_lines(),
-            (std::vector<std::string>{
-                "Starting simulation execution", "Time : " + R(0), "",
-                "Time : " + R(0.1), "Entity 1 created",
-                "Entity 2 due for creation at time " + R(0.2),
-                "Entity 1 delayed until time " + R(0.35), "",
-                "Time : " + R(0.2), "Entity 2 created", "Entity 2 delayed until time " + R(0.45),
-                "", "Time : " + R(0.35), "Entity 1 destroyed", "", "Time : " + R(0.45),
-                "Entity 2 destroyed", "", "Simulation terminated after time : " + R(0.45), "",
-                "Simulation took 0 seconds to complete."}));
+            (std::vector<std::string>{"Starting simulation execution",
+                                      "Time : " + R(0),
+                                      "",
+                                      "Time : " + R(0.1),
+                                      "Entity 1 created",
+                                      "Entity 2 due for creation at time " + R(0.2),
+                                      "Entity 1 delayed until time " + R(0.35),
+                                      "",
+                                      "Time : " + R(0.2),
+                                      "Entity 2 created",
+                                      "Entity 2 delayed until time " + R(0.45),
+                                      "",
+                                      "Time : " + R(0.35),
+                                      "Entity 1 destroyed",
+                                      "",
+                                      "Time : " + R(0.45),
+                                      "Entity 2 destroyed",
+                                      "",
+                                      "Simulation terminated after time : " + R(0.45),
+                                      "",
+                                      "Simulation took 0 seconds to complete."}));
   EXPECT_EQ(arrivals->count, 2);
 }
 
@@ -85,8 +98,8 @@ TEST_F(GenerationTest, LinesCausedByAUserProcedureComeBeforeItsOwn) {
   Sim.Trace_on();
   Run_captured(10);
   EXPECT_TRUE(In_order(Trace_lines(), {"Entity 1 delayed until time " + R(4),
-                                       "Entity 1 calls user defined procedure ",
-                                       "Time : " + R(4), "Entity 1 destroyed"}));
+                                       "Entity 1 calls user defined procedure ", "Time : " + R(4),
+                                       "Entity 1 destroyed"}));
 }
 
 TEST_F(GenerationTest, TwoRunsOfAModelGiveTheSameTrace) {

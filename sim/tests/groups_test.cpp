@@ -29,11 +29,12 @@ TEST_F(GroupsTest, ArrivalsPairUpAtAGroupBlock) {
     }
     EXPECT_EQ(leaders, c.leaders) << c.arrivals;
     if (c.arrivals == 4) {
-      EXPECT_TRUE(In_order(Trace_lines(),
-                           {"Entity 1 waits to group with next entity", "Entity 2 grouped with entity 1",
-                            "   Group now contains entities : 1 2 ",
-                            "Entity 3 waits to group with next entity", "Entity 4 grouped with entity 3",
-                            "   Group now contains entities : 3 4 ", "Entity 3 destroyed"}));
+      EXPECT_TRUE(
+          In_order(Trace_lines(),
+                   {"Entity 1 waits to group with next entity", "Entity 2 grouped with entity 1",
+                    "   Group now contains entities : 1 2 ",
+                    "Entity 3 waits to group with next entity", "Entity 4 grouped with entity 3",
+                    "   Group now contains entities : 3 4 ", "Entity 3 destroyed"}));
     }
   }
 }
@@ -61,12 +62,13 @@ TEST_F(GroupsTest, ASplitSendsTheFollowersOnUnderTheFirstOfThem) {
   EXPECT_EQ(rest->arrivals[0].number, 2);
   EXPECT_EQ(rest->arrivals[0].time, 3);
   std::vector<std::string> trace = Trace_lines();
-  EXPECT_TRUE(In_order(trace, {"   Group now contains entities : 1 2 3 ",
-                               "Entity 1 splits from entity 2",
-                               "   Remaining group contains entities : 2 3 ",
-                               "Entity 1 destroyed", "Entity 2 destroyed"}));
+  EXPECT_TRUE(In_order(
+      trace,
+      {"   Group now contains entities : 1 2 3 ", "Entity 1 splits from entity 2",
+       "   Remaining group contains entities : 2 3 ", "Entity 1 destroyed", "Entity 2 destroyed"}));
   EXPECT_EQ(Count(trace, "Entity 3 destroyed"), 0);  // it went with its leader
-  for (const std::string& line : trace) EXPECT_EQ(line.find("splits from entity 1"), std::string::npos);
+  for (const std::string& line : trace)
+    EXPECT_EQ(line.find("splits from entity 1"), std::string::npos);
 }
 
 struct Tag {
@@ -101,9 +103,9 @@ TEST_F(GroupsTest, AReplicaCopiesTheGroupWithSharedPicturesAndCopiedAttributes) 
   replicate->Set_next(original);
   replicate->Set_alternative(User_procedure([] {
     for (Entity* e = Sim.Current; e; e = e->follower)
-      replica_seen.push_back(std::to_string(e->number) + ":" +
-                             std::to_string(Attributes_of<Tag>(e).value) + ":" +
-                             (e->Picture == nullptr ? "none" : std::to_string(e->Picture == Mark(e->number - 8))));
+      replica_seen.push_back(
+          std::to_string(e->number) + ":" + std::to_string(Attributes_of<Tag>(e).value) + ":" +
+          (e->Picture == nullptr ? "none" : std::to_string(e->Picture == Mark(e->number - 8))));
   }));
   new Entity(1, marked(pair));
   new Entity(2, marked(pair));

@@ -41,16 +41,15 @@ TEST_F(CrossingTest, ReleaseTimes) {
     Real released_at;  // Never: not released
   };
   for (Case c : {
-           Case{4.8, 0.5, Upward, 5, 0.1, 1},      // 5.3 is within the band of 0.5: now
-           Case{4.0, 2.0, Upward, 5, 0.1, 0.5},    // 6.0 is not: back to the crossing at 5
-           Case{6.0, -2.0, Downward, 5, 0.1, 0.5},
-           Case{6.0, -2.0, Either_way, 5, 0.1, 0.5},
+           Case{4.8, 0.5, Upward, 5, 0.1, 1},    // 5.3 is within the band of 0.5: now
+           Case{4.0, 2.0, Upward, 5, 0.1, 0.5},  // 6.0 is not: back to the crossing at 5
+           Case{6.0, -2.0, Downward, 5, 0.1, 0.5}, Case{6.0, -2.0, Either_way, 5, 0.1, 0.5},
            Case{4.0, 2.0, Either_way, 5, 0.1, 0.5},
            Case{4.0, 2.0, Downward, 5, 0.1, Never},  // the wrong way
            Case{6.0, -2.0, Upward, 5, 0.1, Never},
-           Case{-1.0, 2.0, Upward, 0, 0.1, 0.5},   // level 0: a band of 0, still on the level
-           Case{4.0, 2.0, Upward, 5, 0, 0.5},      // tolerance 0
-           Case{4.0, 0.5, Upward, 5, 0.1, 2},      // reaching the level is crossing it
+           Case{-1.0, 2.0, Upward, 0, 0.1, 0.5},  // level 0: a band of 0, still on the level
+           Case{4.0, 2.0, Upward, 5, 0, 0.5},     // tolerance 0
+           Case{4.0, 0.5, Upward, 5, 0.1, 2},     // reaching the level is crossing it
        }) {
     Sim.Init();
     delete tank;
@@ -72,9 +71,8 @@ TEST_F(CrossingTest, TheStepBackIsTracedAtTheCrossingTime) {
   Run_captured(1.5);
   std::vector<std::string> trace = Trace_lines();
   EXPECT_TRUE(In_order(trace, {"Entity 1 joins queue for level crossing", "Queuelength = " + R(1),
-                               "", "Level crossed - Entity 1 released ",
-                               "Queuelength = " + R(0), "Time : " + R(0.5), "Entity 1 destroyed",
-                               "Time : " + R(1.5)}));
+                               "", "Level crossed - Entity 1 released ", "Queuelength = " + R(0),
+                               "Time : " + R(0.5), "Entity 1 destroyed", "Time : " + R(1.5)}));
   EXPECT_EQ(Count(trace, "Time : " + R(1)), 0);
 }
 
@@ -101,10 +99,9 @@ TEST_F(CrossingTest, EachCrossingReleasesOneEntity) {
   ASSERT_EQ(released->arrivals.size(), 2u);
   EXPECT_DOUBLE_EQ(released->arrivals[0].time, 5);
   EXPECT_DOUBLE_EQ(released->arrivals[1].time, 9);
-  EXPECT_TRUE(In_order(Trace_lines(), {"Level crossed - Entity 2 released ",
-                                       "Queuelength = " + R(1),
-                                       "Level crossed - Entity 1 released ",
-                                       "Queuelength = " + R(0)}));
+  EXPECT_TRUE(
+      In_order(Trace_lines(), {"Level crossed - Entity 2 released ", "Queuelength = " + R(1),
+                               "Level crossed - Entity 1 released ", "Queuelength = " + R(0)}));
 }
 
 TEST_F(CrossingTest, ALandingShortOfTheLevelWithinTheBandIsTheCrossing) {

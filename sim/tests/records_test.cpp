@@ -55,8 +55,7 @@ TEST_F(RecordsTest, TheSummaryGivesTheTimeWeightedAverage) {
   for (Setting s : {Setting{0, 5}, Setting{1, 6}}) {
     Sim.Init();
     level = 0;
-    UserProcedureBlock* set =
-        User_procedure([] { level = Attributes_of<Real>(Sim.Current); });
+    UserProcedureBlock* set = User_procedure([] { level = Attributes_of<Real>(Sim.Current); });
     const Real changes[4][2] = {{0, 4}, {1, 2}, {3, 6}, {4, 6}};
     for (const auto& change : changes) {
       Entity* e = new Entity(change[0], set);
@@ -88,8 +87,9 @@ TEST_F(RecordsTest, TheTraceSwitch) {
   Sim.Trace_on();
   Sim.Trace_off();
   Run_captured(0.7);
-  EXPECT_EQ(Trace_lines(), (std::vector<std::string>{"Simulation terminated after time : " + R(0.5),
-                                                     "", "Simulation took 0 seconds to complete."}));
+  EXPECT_EQ(Trace_lines(),
+            (std::vector<std::string>{"Simulation terminated after time : " + R(0.5), "",
+                                      "Simulation took 0 seconds to complete."}));
 }
 
 }  // namespace

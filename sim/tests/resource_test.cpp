@@ -31,21 +31,36 @@ TEST_F(ResourceTest, TwoArrivalsAtOneUnitBothQueueAndTheFirstQueuedIsServed) {
   new Entity(1, seize);
   Sim.Trace_on();
   Run_captured(100);
-  EXPECT_EQ(Trace_lines(),
-            (std::vector<std::string>{
-                "Starting simulation execution", "Time : " + R(0), "", "Time : " + R(1),
-                "Entity 2 queues for resource Server", "Queue length = " + R(1),
-                "Entity 1 queues for resource Server", "Queue length = " + R(2),
-                "Entity 2 seizes resource Server", "Number of resource Server left = " + R(0),
-                "Queue length = " + R(1), "Entity 2 delayed until time " + R(3), "",
-                "Time : " + R(3), "Entity 2 releases resource Server",
-                "Number of resource Server left = " + R(1), "Entity 2 destroyed",
-                "Entity 1 seizes resource Server", "Number of resource Server left = " + R(0),
-                "Queue length = " + R(0), "Entity 1 delayed until time " + R(5), "",
-                "Time : " + R(5), "Entity 1 releases resource Server",
-                "Number of resource Server left = " + R(1), "Entity 1 destroyed", "",
-                "Simulation terminated after time : " + R(5), "",
-                "Simulation took 0 seconds to complete."}));
+  EXPECT_EQ(Trace_lines(), (std::vector<std::string>{"Starting simulation execution",
+                                                     "Time : " + R(0),
+                                                     "",
+                                                     "Time : " + R(1),
+                                                     "Entity 2 queues for resource Server",
+                                                     "Queue length = " + R(1),
+                                                     "Entity 1 queues for resource Server",
+                                                     "Queue length = " + R(2),
+                                                     "Entity 2 seizes resource Server",
+                                                     "Number of resource Server left = " + R(0),
+                                                     "Queue length = " + R(1),
+                                                     "Entity 2 delayed until time " + R(3),
+                                                     "",
+                                                     "Time : " + R(3),
+                                                     "Entity 2 releases resource Server",
+                                                     "Number of resource Server left = " + R(1),
+                                                     "Entity 2 destroyed",
+                                                     "Entity 1 seizes resource Server",
+                                                     "Number of resource Server left = " + R(0),
+                                                     "Queue length = " + R(0),
+                                                     "Entity 1 delayed until time " + R(5),
+                                                     "",
+                                                     "Time : " + R(5),
+                                                     "Entity 1 releases resource Server",
+                                                     "Number of resource Server left = " + R(1),
+                                                     "Entity 1 destroyed",
+                                                     "",
+                                                     "Simulation terminated after time : " + R(5),
+                                                     "",
+                                                     "Simulation took 0 seconds to complete."}));
   EXPECT_EQ(seize->count, 0);
 }
 
@@ -91,9 +106,9 @@ TEST_F(ResourceTest, ADecreaseWhileEveryUnitIsBusyWaitsForTheRelease) {
   Sim.Trace_on();
   Run_captured(100);
   std::vector<std::string> trace = Trace_lines();
-  EXPECT_TRUE(In_order(trace, {"Time : " + R(2),
-                               "Entity 2 decreases capacity of resource Server to " + R(1),
-                               "Time : " + R(6), "Entity 1 releases resource Server"}));
+  EXPECT_TRUE(In_order(
+      trace, {"Time : " + R(2), "Entity 2 decreases capacity of resource Server to " + R(1),
+              "Time : " + R(6), "Entity 1 releases resource Server"}));
   EXPECT_EQ(server.capacity, 0);
   EXPECT_EQ(server.units, nullptr);
   EXPECT_EQ(server.pending_removals, 0);
@@ -144,8 +159,8 @@ TEST_F(ResourceTest, IncreaseAndNames) {
   new Entity(1, Increase_capacity(server));
   Sim.Trace_on();
   Run_captured(10);
-  EXPECT_TRUE(In_order(Trace_lines(),
-                       {"Entity 1 increases capacity of resource Long serve to " + R(2)}));
+  EXPECT_TRUE(
+      In_order(Trace_lines(), {"Entity 1 increases capacity of resource Long serve to " + R(2)}));
   EXPECT_EQ(Resource(-3).capacity, 0);
 }
 

@@ -60,7 +60,8 @@ std::vector<std::string> Split_lines(const std::string& text, const std::string&
   std::size_t at = 0;
   for (const std::string& line : wanted) {
     while (at < lines.size() && lines[at] != line) ++at;
-    if (at == lines.size()) return ::testing::AssertionFailure() << "missing or out of order: \"" << line << "\"";
+    if (at == lines.size())
+      return ::testing::AssertionFailure() << "missing or out of order: \"" << line << "\"";
     ++at;
   }
   return ::testing::AssertionSuccess();

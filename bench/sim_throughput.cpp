@@ -1,0 +1,38 @@
+// Entities through Create -> Seize -> Delay -> Release with one server: one arrival a time unit,
+// half a unit of service, so every entity passes three cycles (arrival, the seize after it
+// settles, the end of the service).
+#include <benchmark/benchmark.h>
+
+#include "platform/dos.h"
+#include "sim/sim.h"
+
+namespace {
+
+int64_t cycles = 0;
+
+void One_server(benchmark::State& state) {
+  Assign_output("/dev/null");  // the banner and the report
+  const auto entities = state.range(0);
+  cycles = 0;
+  for (auto _ : state) {
+    Sim.Init();
+    Sim.Set_cycle_hook([] { ++cycles; });
+    Resource server(1);
+    CreateBlock* arrivals = Create(Constant, 1, 0, 0, static_cast<Real>(entities));
+    SeizeBlock* seize = Seize(server);
+    DelayBlock* service = Delay(Constant, 0.5, 0, 0);
+    arrivals->Set_next(seize);
+    seize->Set_next(service);
+    service->Set_next(Release(server));
+    Sim.Run(Never);
+    Sim.Init();
+  }
+  state.SetItemsProcessed(state.iterations() * entities);
+  state.counters["cycles"] =
+      benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(One_server)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
