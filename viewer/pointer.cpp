@@ -53,6 +53,18 @@ bool Face_covers(const Face& face, Screen_point p) {
   return x_min <= p.x && p.x <= x_max && y_min <= p.y && p.y <= y_max;
 }
 
+// An analogue CyberMan word beyond its dead zone moves the eye one step size for every `per`
+// units past the zone, by `minus` on the negative side and by `plus` on the positive side.
+void Deflect(int16_t word, int32_t per, void (*minus)(Fixed), void (*plus)(Fixed), bool& changed) {
+  if (word < -Dead_zone) {
+    minus(Steps((-(word + Dead_zone)) / per));
+    changed = true;
+  } else if (word > Dead_zone) {
+    plus(Steps((word - Dead_zone) / per));
+    changed = true;
+  }
+}
+
 void Toggle_on_middle_button() {
   if (Button_state() == Middle_button) Toggle_pointer_mode();
 }
@@ -124,13 +136,7 @@ bool Cyberman_steer() {
       Camera.pan += w[5] == Full_plus ? 1 : -1;
       changed = true;
     }
-    if (w[1] < -Dead_zone) {
-      Move_forward(Steps((-(w[1] + Dead_zone)) / 200));
-      changed = true;
-    } else if (w[1] > Dead_zone) {
-      Move_backward(Steps((w[1] - Dead_zone) / 200));
-      changed = true;
-    }
+    Deflect(w[1], 200, Move_forward, Move_backward, changed);
     if (w[2] == Full_plus) {
       Move_up(Camera.step);
       changed = true;
@@ -138,13 +144,7 @@ bool Cyberman_steer() {
       Move_down(Camera.step);
       changed = true;
     }
-    if (w[0] < -Dead_zone) {
-      Move_left(Steps((-(w[0] + Dead_zone)) / 600));
-      changed = true;
-    } else if (w[0] > Dead_zone) {
-      Move_right(Steps((w[0] - Dead_zone) / 600));
-      changed = true;
-    }
+    Deflect(w[0], 600, Move_left, Move_right, changed);
     if (changed) Rebuild_view();
   }
   Toggle_on_middle_button();
