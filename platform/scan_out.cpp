@@ -57,20 +57,34 @@ void Update_colours() {
   colours.made = true;
 }
 
-// Four pixels of one memory word; a word of one colour is a single look-up.
+// Four pixels of one memory word.
 inline void Word_rgb(uint32_t word, uint32_t* out) {
   const uint32_t* rgb = colours.rgb;
-  if (word == (word & 0xFFu) * 0x01010101u) {
-    uint32_t c = rgb[word & 0xFFu];
-    uint64_t two = c | uint64_t{c} << 32;
-    std::memcpy(out, &two, 8);
-    std::memcpy(out + 2, &two, 8);
-    return;
-  }
   uint64_t low = rgb[word & 0xFFu] | uint64_t{rgb[word >> 8 & 0xFFu]} << 32;
   uint64_t high = rgb[word >> 16 & 0xFFu] | uint64_t{rgb[word >> 24]} << 32;
   std::memcpy(out, &low, 8);
   std::memcpy(out + 2, &high, 8);
+}
+
+// One row of `count` words. The rows of a picture are mostly like the row above them, so where a
+// run of four words equals the four above it, their colours are copied from the row above
+// (`above`, `above_out`, when there is one) instead of being looked up again.
+void Row_rgb(const uint32_t* words, int count, uint32_t* out, const uint32_t* above,
+             const uint32_t* above_out) {
+  int i = 0;
+  if (above != nullptr) {
+    for (; i + 4 <= count; i += 4) {
+      uint64_t now[2], before[2];
+      std::memcpy(now, words + i, 16);
+      std::memcpy(before, above + i, 16);
+      if (((now[0] ^ before[0]) | (now[1] ^ before[1])) == 0) {
+        std::memcpy(out + 4 * i, above_out + 4 * i, 64);
+        continue;
+      }
+      for (int k = i; k < i + 4; ++k) Word_rgb(words[k], out + 4 * k);
+    }
+  }
+  for (; i < count; ++i) Word_rgb(words[i], out + 4 * i);
 }
 
 // Calls row(r, words, count) for each row with the run of memory words it shows, split where the
@@ -121,8 +135,20 @@ void Scan_out_rgb(uint32_t* pixels) {
                 colours.rgb[0]);
     return;
   }
+  uint32_t words = static_cast<uint32_t>(f.clocks) * static_cast<uint32_t>(f.format.height);
+  if (f.shift == 0 && f.pitch == f.clocks && f.start + words <= 0x10000u) {
+    // The page is one run of memory words, rows one after the other.
+    const uint32_t* page = &Vga.memory[f.start];
+    Row_rgb(page, f.clocks, pixels, nullptr, nullptr);
+    for (int r = 1; r < f.format.height; ++r) {
+      std::size_t at = static_cast<std::size_t>(r) * f.clocks;
+      Row_rgb(page + at, f.clocks, pixels + at * 4, page + at - f.clocks,
+              pixels + (at - f.clocks) * 4);
+    }
+    return;
+  }
   For_each_row(f, [&](int r, int c, const uint32_t* words, int count) {
-    uint32_t* out = pixels + static_cast<std::size_t>(r) * f.format.width + c * 4;
-    for (int i = 0; i < count; ++i) Word_rgb(words[i], out + 4 * i);
+    Row_rgb(words, count, pixels + static_cast<std::size_t>(r) * f.format.width + c * 4, nullptr,
+            nullptr);
   });
 }

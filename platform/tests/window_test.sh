@@ -45,7 +45,10 @@ xvfb_pid=$!
 wait_for 100 test -s display || fail "Xvfb did not start"
 export DISPLAY=":$(cat display)"
 
-TALON_HOST=window TALON_SCALE=1 SDL_AUDIODRIVER=dummy timeout 60 "$probe" >probe.out 2>probe.err &
+# The display libraries keep a few allocations to the end of the process; in the sanitizer build
+# the leak check would count them. The headless tests check the probe's own memory.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  TALON_HOST=window TALON_SCALE=1 SDL_AUDIODRIVER=dummy timeout 60 "$probe" >probe.out 2>probe.err &
 probe_pid=$!
 
 window="$(timeout 20 xdotool search --sync --name '^Talon$' | head -n 1)" || true
