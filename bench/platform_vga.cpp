@@ -13,6 +13,7 @@
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 #include "platform/scan_out.h"
+#include "platform/tests/display_setup.h"
 #include "platform/vga.h"
 
 namespace {
@@ -21,17 +22,10 @@ std::atomic<long> allocations{0};
 
 constexpr uint16_t Page_bytes = 19200;  // of one plane: 80 bytes a row, 240 rows
 
-void Unchained_mode() {
+// A machine just switched on, in the unchained 320x240 mode.
+void Power_on_unchained() {
   harness::Power_on();
-  Registers mode;
-  mode.ax = 0x0013;
-  Intr(0x10, mode);
-  Port_out_word(0x3C4, 0x0604);
-  Port_out(0x3D4, 0x11);
-  Port_out(0x3D5, Port_in(0x3D5) & 0x7F);
-  for (uint16_t index_value : {0x0D06, 0x3E07, 0x4109, 0xEA10, 0xAC11, 0xDF12, 0x0014, 0xE715,
-                               0x0616, 0xE317})
-    Port_out_word(0x3D4, index_value);
+  Unchained_mode();
 }
 
 void Map_mask(uint8_t mask) { Port_out_word(0x3C4, static_cast<uint16_t>(mask << 8 | 0x02)); }
@@ -57,7 +51,7 @@ void Load_shades() {
 // A frame like the programs draw: a cleared page, flat-shaded faces with slanted edges, a line of
 // text-like strokes.
 void Draw_scene() {
-  Unchained_mode();
+  Power_on_unchained();
   Load_shades();
   for (int face = 0; face < 24; ++face) {
     int cx = 20 + face * 53 % 280, cy = 30 + face * 37 % 180, size = 15 + face * 7 % 40;
@@ -73,7 +67,7 @@ void Draw_scene() {
 
 // Every pixel a random colour: the worst case for the scan-out.
 void Draw_noise() {
-  Unchained_mode();
+  Power_on_unchained();
   Load_shades();
   std::mt19937 random(7);
   Map_mask(0x0F);
@@ -86,7 +80,7 @@ void Count_allocations(benchmark::State& state, long before) {
 }
 
 void Write_bytes(benchmark::State& state) {
-  Unchained_mode();
+  Power_on_unchained();
   Map_mask(0x05);
   long before = allocations;
   for (auto _ : state) {
@@ -98,7 +92,7 @@ void Write_bytes(benchmark::State& state) {
 }
 
 void Write_words(benchmark::State& state) {
-  Unchained_mode();
+  Power_on_unchained();
   Map_mask(0x0F);
   long before = allocations;
   for (auto _ : state) {
@@ -110,7 +104,7 @@ void Write_words(benchmark::State& state) {
 }
 
 void Write_dwords(benchmark::State& state) {
-  Unchained_mode();
+  Power_on_unchained();
   Map_mask(0x0F);
   long before = allocations;
   for (auto _ : state) {
@@ -123,7 +117,7 @@ void Write_dwords(benchmark::State& state) {
 
 // As the display clears its drawing page: map mask 0Fh, 4800 doubleword writes of 0.
 void Clear_page(benchmark::State& state) {
-  Unchained_mode();
+  Power_on_unchained();
   long before = allocations;
   for (auto _ : state) {
     Map_mask(0x0F);
@@ -136,18 +130,8 @@ void Clear_page(benchmark::State& state) {
 
 uint32_t rgb[320 * 240];
 
-void Scan_out_scene(benchmark::State& state) {
-  Draw_scene();
-  long before = allocations;
-  for (auto _ : state) {
-    Scan_out_rgb(rgb);
-    benchmark::DoNotOptimize(rgb);
-  }
-  Count_allocations(state, before);
-}
-
-void Scan_out_noise(benchmark::State& state) {
-  Draw_noise();
+void Scan_out_page(benchmark::State& state, void (*draw)()) {
+  draw();
   long before = allocations;
   for (auto _ : state) {
     Scan_out_rgb(rgb);
@@ -171,8 +155,8 @@ BENCHMARK(Write_bytes);
 BENCHMARK(Write_words);
 BENCHMARK(Write_dwords);
 BENCHMARK(Clear_page);
-BENCHMARK(Scan_out_scene);
-BENCHMARK(Scan_out_noise);
+BENCHMARK_CAPTURE(Scan_out_page, scene, Draw_scene);
+BENCHMARK_CAPTURE(Scan_out_page, noise, Draw_noise);
 BENCHMARK(Copy_page_bytes);
 
 }  // namespace

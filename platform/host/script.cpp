@@ -116,6 +116,16 @@ void No_more(std::string_view rest) {
   if (!rest.empty()) throw Refusal{"unexpected \"" + std::string(rest) + "\""};
 }
 
+// `count` numbers within low..high from `rest` into `values`; `missing` when there are fewer.
+void Numbers(std::string_view& rest, int* values, int count, long low, long high,
+             const char* missing) {
+  for (int i = 0; i < count; ++i) {
+    std::string_view n = Word(rest);
+    if (n.empty()) throw Refusal{missing};
+    values[i] = static_cast<int>(Number(n, low, high));
+  }
+}
+
 Script_event Event(std::string_view rest) {
   Script_event e;
   std::string_view frame = Word(rest);
@@ -128,28 +138,16 @@ Script_event Event(std::string_view rest) {
     if (e.text.empty()) throw Refusal{"keys without any key"};
   } else if (verb == "ext") {
     e.verb = Script_event::Ext;
-    std::string_view code = Word(rest);
-    if (code.empty()) throw Refusal{"ext without a scan code"};
-    e.values[0] = static_cast<int>(Number(code, 0, 255));
+    Numbers(rest, e.values, 1, 0, 255, "ext without a scan code");
   } else if (verb == "move") {
     e.verb = Script_event::Move;
-    for (int i = 0; i < 2; ++i) {
-      std::string_view n = Word(rest);
-      if (n.empty()) throw Refusal{"move takes DX and DY"};
-      e.values[i] = static_cast<int>(Number(n, -32768, 32767));
-    }
+    Numbers(rest, e.values, 2, -32768, 32767, "move takes DX and DY");
   } else if (verb == "buttons") {
     e.verb = Script_event::Buttons;
-    std::string_view n = Word(rest);
-    if (n.empty()) throw Refusal{"buttons without a button state"};
-    e.values[0] = static_cast<int>(Number(n, 0, 7));
+    Numbers(rest, e.values, 1, 0, 7, "buttons without a button state");
   } else if (verb == "pad") {
     e.verb = Script_event::Pad;
-    for (int i = 0; i < 6; ++i) {
-      std::string_view n = Word(rest);
-      if (n.empty()) throw Refusal{"pad takes six words"};
-      e.values[i] = static_cast<int>(Number(n, -8192, 8191));
-    }
+    Numbers(rest, e.values, 6, -8192, 8191, "pad takes six words");
   } else if (verb == "shot") {
     e.verb = Script_event::Shot;
     std::string_view file = Word(rest);
