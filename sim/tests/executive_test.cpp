@@ -1,5 +1,7 @@
 // The executive's cycle: the order of due entities, zero-time cycles, the stop time, when waiting
 // blocks act, the waiting-block order, the banner and the end report.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -184,9 +186,33 @@ TEST(ReportText, ElapsedTime) {
     EXPECT_EQ(Elapsed_time_line(c.seconds), c.line);
 }
 
-TEST(ReportText, DatesInAsFewDigitsAsTheyNeed) {
-  const uint16_t stamp[6] = {1994, 3, 7, 9, 5, 0};
-  EXPECT_EQ(Stamp_line("Simulation started on ", stamp), "Simulation started on 1994.3.7 at 9:5:0");
+TEST_F(ExecutiveTest, TheReportGivesTheElapsedTimeOrTheDates) {
+  // The clock stands at 1994-03-07 09:05:00; the start stamp is set as if Init had run earlier.
+  struct Case {
+    uint16_t start[6];
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : {
+           Case{{1994, 3, 7, 7, 4, 55},
+                {"Simulation took 2 hours, 0 minutes, 5 seconds to complete."}},
+           Case{{1994, 3, 6, 23, 59, 30},
+                {"Simulation started on 1994.3.6 at 23:59:30",
+                 "Simulation terminated on 1994.3.7 at 9:5:0"}},
+       }) {
+    Sim.Init();
+    std::copy(std::begin(c.start), std::end(c.start), Sim.start_stamp);
+    Sim.Trace_on();
+    std::vector<std::string> out = Split_lines(Run_captured(1));
+    std::vector<std::string> report = {"Simulation terminated after time : " + R(0)};
+    report.insert(report.end(), c.lines.begin(), c.lines.end());
+    report.push_back("Trace log written to file \"TRACE.LOG\"");
+    EXPECT_TRUE(In_order(out, report)) << c.lines[0];
+    std::vector<std::string> trace = Trace_lines();
+    std::vector<std::string> tail(trace.end() - static_cast<long>(c.lines.size()) - 2, trace.end());
+    std::vector<std::string> expected = {"Simulation terminated after time : " + R(0), ""};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(tail, expected);
+  }
 }
 
 TEST_F(ExecutiveTest, InitFreesTheEarlierModel) {

@@ -7,9 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-void SimTest::SetUp() {
-  // The clock stands still, so that the end report says 0 seconds; read on its first use.
+// The clock stands still at a known moment, so that the end report is exact. The machine reads
+// its settings when it switches on, during static initialisation, so this runs before that.
+__attribute__((constructor(101))) static void Fix_clock() {
   setenv("TALON_CLOCK", "1994-03-07T09:05:00", 1);
+}
+
+void SimTest::SetUp() {
   home_ = std::filesystem::current_path().string();
   std::string pattern = (std::filesystem::temp_directory_path() / "sim_test.XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);

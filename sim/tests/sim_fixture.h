@@ -1,7 +1,7 @@
 #pragma once
 // What the kernel's tests share: each test runs in a folder of its own (the kernel writes
-// TRACE.LOG and Results.out into the current folder), with a fresh executive, the generator at its
-// program-start state and the clock fixed.
+// TRACE.LOG and Results.out into the current folder), with a fresh executive and the generator at
+// its program-start state; the clock stands at 1994-03-07 09:05:00.
 #include <gtest/gtest.h>
 
 #include <string>
