@@ -28,6 +28,7 @@ void Set_pad(const int16_t words[6]);   // the CyberMan's six state words
 uint32_t Frames_shown();  // vertical retraces since power-on that presented a picture
 
 // The picture on screen, scanned out from the card's registers: palette indices, row by row.
+// In text mode it is blank, the size of the text screen (720x400): the terminal is the screen.
 struct Picture {
   int width = 0;
   int height = 0;

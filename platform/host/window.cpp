@@ -97,19 +97,14 @@ void Close_controller(SDL_JoystickID id) {
 // SDL's axes run over -32768..32767; the CyberMan's words over -8192..8191.
 int16_t Word(int axis) { return static_cast<int16_t>(std::clamp(axis, -32768, 32767) >> 2); }
 
-// Left stick: slide (word 0) and move along the line of sight (word 1, forward when pushed).
-// Triggers: up and down (word 2). Right stick: tilt (word 3, up when pushed) and pan (word 5).
 void Read_controller() {
   SDL_GameController* c = W().controller;
   auto axis = [c](SDL_GameControllerAxis a) { return int{SDL_GameControllerGetAxis(c, a)}; };
-  int16_t* pad = W().pad;
-  pad[0] = Word(axis(SDL_CONTROLLER_AXIS_LEFTX));
-  pad[1] = Word(axis(SDL_CONTROLLER_AXIS_LEFTY));
-  pad[2] = Word(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-  pad[3] = Word(-axis(SDL_CONTROLLER_AXIS_RIGHTY));
-  pad[4] = 0;
-  pad[5] = Word(-axis(SDL_CONTROLLER_AXIS_RIGHTX));
-  Mouse_set_pad(pad);
+  Controller_axes axes{axis(SDL_CONTROLLER_AXIS_LEFTX),       axis(SDL_CONTROLLER_AXIS_LEFTY),
+                       axis(SDL_CONTROLLER_AXIS_RIGHTX),      axis(SDL_CONTROLLER_AXIS_RIGHTY),
+                       axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)};
+  Cyberman_words(axes, W().pad);
+  Mouse_set_pad(W().pad);
 }
 
 // Buttons A, B and Y are the left, right and middle buttons.
@@ -319,6 +314,15 @@ void Show_picture() {
 }
 
 }  // namespace
+
+void Cyberman_words(const Controller_axes& axes, int16_t words[6]) {
+  words[0] = Word(axes.left_x);
+  words[1] = Word(axes.left_y);
+  words[2] = Word(axes.trigger_right - axes.trigger_left);
+  words[3] = Word(-axes.right_y);
+  words[4] = 0;
+  words[5] = Word(-axes.right_x);
+}
 
 bool Window_start(bool cyberman, std::string& error) {
   W().script_cyberman = cyberman;

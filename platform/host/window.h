@@ -1,6 +1,7 @@
 #pragma once
 // The window host. Its window opens when the display first leaves text mode; before that the
 // terminal is the screen.
+#include <cstdint>
 #include <string>
 
 // The machine is switched on in a window: the display's input and the controllers are set up.
@@ -12,3 +13,14 @@ void Window_show();
 // Delay: the program waits in real time, the window staying alive.
 void Window_wait(unsigned milliseconds);
 void Window_close();
+
+// A game controller's axes as SDL reports them: sticks -32768..32767 (right and down positive),
+// triggers 0..32767.
+struct Controller_axes {
+  int left_x, left_y, right_x, right_y, trigger_left, trigger_right;
+};
+// The CyberMan's words from them: the left stick slides (word 0) and moves along the line of
+// sight (word 1, forward when pushed); right trigger minus left trigger moves up and down
+// (word 2); the right stick tilts (word 3, up when pushed) and pans (word 5, left when pushed
+// left). Full deflection gives -8192 or 8191.
+void Cyberman_words(const Controller_axes& axes, int16_t words[6]);
