@@ -117,19 +117,17 @@ void Read_controller_buttons() {
   Mouse_set_buttons(W().mouse_buttons | W().pad_buttons);
 }
 
+// While the mouse is captured its motion goes to the driver; let go, its buttons are up.
 void Capture(bool on) {
   if (W().window == nullptr) return;
-  W().captured = on && SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0;
-  if (!on) {
-    SDL_SetRelativeMouseMode(SDL_FALSE);
-    W().mouse_buttons = 0;
-    Mouse_set_buttons(W().pad_buttons);
+  if (on) {
+    W().captured = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+    return;
   }
-}
-
-void Put_extended(uint8_t scan_code) {
-  Keyboard_put(0);
-  Keyboard_put(scan_code);
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  W().captured = false;
+  W().mouse_buttons = 0;
+  Mouse_set_buttons(W().pad_buttons);
 }
 
 // The character a keypad key always gives, whatever the state of Num Lock; 0 for other keys.
@@ -195,7 +193,8 @@ void Key_down(const SDL_KeyboardEvent& e) {
     return;
   }
   if (uint8_t scan = Extended_scan_code(key)) {
-    Put_extended(scan);
+    Keyboard_put(0);
+    Keyboard_put(scan);
     return;
   }
   switch (key) {
@@ -217,7 +216,7 @@ void Text(const char* text) {
       W().typed_by_keypad = 0;
       continue;
     }
-    if (c >= 32 && c < 127) Keyboard_put(c);  // the DOS keyboard has only these of UTF-8's
+    if (c >= 32 && c < 127) Keyboard_put(c);  // beyond ASCII no key of this keyboard
   }
 }
 
