@@ -1,5 +1,7 @@
 #include "sim/records.h"
 
+#include <cmath>
+
 #include "platform/dos.h"
 #include "platform/real_text.h"
 
@@ -54,6 +56,15 @@ void Simulation::Write_results_line() {
   std::string line = Real_text(Now);
   for (Recorded_variable* r = outputs; r; r = r->next) line += " , " + Real_text(*r->variable);
   results_file->Writeln(line);
+}
+
+// The next results time becomes the first multiple of the interval after Now; the intervals that
+// passed since the last line are stepped over at once. An interval too small to move the time
+// on leaves the next line to the next cycle.
+void Simulation::Advance_results_time() {
+  Real passed = std::floor((Now - next_results_time) / results_interval) + 1;
+  next_results_time += passed * results_interval;
+  if (next_results_time <= Now) next_results_time = Now + results_interval;
 }
 
 // The average is time-weighted over the span from the statistics start to Now: the value after

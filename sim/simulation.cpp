@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/fatal.h"
 #include "platform/real_text.h"
 #include "sim/continuous.h"
 #include "sim/entity.h"
@@ -160,10 +159,7 @@ void Simulation::Run(Real stop) {
     if (statistics && Now >= statistics_start) Update_statistics();
     if (outputs && Now >= next_results_time) {
       Write_results_line();
-      if (results_interval > 0) {
-        do next_results_time += results_interval;
-        while (next_results_time <= Now);
-      }
+      if (results_interval > 0) Advance_results_time();
     }
     previous_time = Now;
     Now = next_time;

@@ -118,6 +118,7 @@ class Simulation {
   void End_report();
   void Open_results();
   void Write_results_line();
+  void Advance_results_time();
   void Update_statistics();
   void Write_summary();
 };

@@ -1,7 +1,7 @@
 // A barber's shop with one barber and three chairs to wait on. Customers come in every 1 to 7
 // minutes; a customer who finds all three chairs taken walks out again at once. A haircut takes
 // 5 minutes on average (normally distributed, standard deviation 1). The shop closes its door
-// after 50 customers and the model runs for four hours.
+// after 50 customers; the run ends when the last of them has left, or after four hours.
 //
 // The run writes the trace (TRACE.LOG), the number waiting and the barber's state every 10
 // minutes (Results.out), and a summary of both at the end.

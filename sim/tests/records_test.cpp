@@ -34,13 +34,19 @@ TEST_F(RecordsTest, ResultsLinesAtTheFirstCycleOnOrAfterEachInterval) {
 }
 
 TEST_F(RecordsTest, AnIntervalOfZeroWritesEveryCycle) {
-  new Entity(1, User_procedure([] { new Entity(Sim.Now, nullptr); }));
-  Sim.Record_output(busy, "A title longer than thirty characters", 0);
-  Run_captured(100);
-  std::vector<std::string> lines = Lines("Results.out");
-  ASSERT_EQ(lines.size(), 4u);  // cycles at 0, 1 and 1 again
-  EXPECT_EQ(lines[0], "Time , A title longer than thirty cha");
-  EXPECT_EQ(lines[2], lines[3]);
+  struct Case {
+    Real interval;
+    std::size_t lines;  // the header, then cycles at 0, 1 and 1 again
+  };
+  for (Case c : {Case{0, 4}, Case{-1, 4}, Case{1e-9, 3}}) {
+    Sim.Init();
+    new Entity(1, User_procedure([] { new Entity(Sim.Now, nullptr); }));
+    Sim.Record_output(busy, "A title longer than thirty characters", c.interval);
+    Run_captured(100);
+    std::vector<std::string> lines = Lines("Results.out");
+    ASSERT_EQ(lines.size(), c.lines) << c.interval;
+    EXPECT_EQ(lines[0], "Time , A title longer than thirty cha");
+  }
 }
 
 Real level = 0;
