@@ -69,9 +69,9 @@ bool LevelCrossingBlock::Test() {
   if (std::fabs(v - level) > band) {
     Real crossing = Sim.previous_time + (Sim.Now - Sim.previous_time) * (level - p) / (v - p);
     // An estimate that cannot move time on from the previous time is taken as on time.
-    if (crossing > Sim.previous_time && crossing < Sim.next_time) {
-      Sim.next_time = crossing;
+    if (crossing > Sim.previous_time) {
       stepped_back = true;
+      if (crossing < Sim.next_time) Sim.next_time = crossing;
     }
   }
   return true;

@@ -17,7 +17,7 @@ class LevelCrossingBlock : public Block {
   Real level;
   Real band;                  // |tolerance x level|: a crossing this close to the level is on time
   Real previous_value;        // the variable at the end of the previous step
-  bool stepped_back = false;  // this block asked for the step back the executive is making
+  bool stepped_back = false;  // the check is stepping back to a moment before this crossing
 
   LevelCrossingBlock(Real& variable, uint8_t direction, Real level, Real tolerance, Real max_queue);
   ~LevelCrossingBlock() override;
