@@ -40,6 +40,7 @@ struct Torus_scene {
   object3d* outer = nullptr;
   object3d* middle = nullptr;
   object3d* inner = nullptr;
+  std::filesystem::path folder;  // the run folder, with OUTPUT.LOG
 
   // The torus program's start-up, in a folder of its own.
   Torus_scene() {
@@ -47,8 +48,9 @@ struct Torus_scene {
     fs::path model = fs::path(__FILE__).parent_path() / ".." / "apps" / "models" / "torus.3d";
     std::string pattern = (fs::temp_directory_path() / "bench_viewer.XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    fs::copy_file(model, fs::path(pattern) / "torus.3d");
-    fs::current_path(pattern);
+    folder = pattern;
+    fs::copy_file(model, folder / "torus.3d");
+    fs::current_path(folder);
 
     harness::Power_on();
     harness::Type("k");
@@ -69,6 +71,11 @@ struct Torus_scene {
     Set_viewpoint(200, 0, 0, 0, 0, 0);
     Set_view_window(-20, -15, 20, 15);
     Draw_frame();
+  }
+
+  ~Torus_scene() {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
   }
 
   void Turn() {
