@@ -1,6 +1,7 @@
 #include "platform/dos.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -133,6 +134,10 @@ Out_file::Out_file(std::string_view name, Mode mode) : name_(Dos_name(name)) {
         (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = mkstemp(pattern.data());
     if (fd < 0) Run_error(Access_denied, name_);
+    // mkstemp makes the file private; the finished file gets the permissions of any new file.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     file_ = fdopen(fd, "wb");
     temporary_ = pattern;
     Pending_temporaries().push_back(temporary_);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/dos.h"
 #include "platform/fatal.h"
@@ -67,6 +70,36 @@ TEST_F(DosDeathTest, RunTimeErrorsReportAndExitWithTheirCode) {
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(c.code), "messages in .*OUTPUT.LOG");
     EXPECT_EQ(File_text("OUTPUT.LOG"), std::string("before\r\n") + c.report);
   }
+}
+
+// A file written to replace another: the old one stands until Close puts the new one in its place
+// with the permissions of any new file; a halt before Close leaves the old one and no leftovers.
+TEST_F(DosDeathTest, ReplacedFilesAppearWhole) {
+  Scratch_folder folder;
+  Put_file("model.3d", "old");
+  auto halt_half_way = [] {
+    Out_file out("Model.3D", Out_file::Replace_on_close);
+    out.Writeln("new");
+    Halt(1);
+  };
+  EXPECT_EXIT(halt_half_way(), ::testing::ExitedWithCode(1), "exit code 1");
+  EXPECT_EQ(File_text("model.3d"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  mode_t mask = umask(022);
+  {
+    Out_file out("Model.3D", Out_file::Replace_on_close);
+    out.Writeln("new");
+    EXPECT_EQ(File_text("model.3d"), "old");
+    out.Close();
+  }
+  umask(mask);
+  EXPECT_EQ(File_text("model.3d"), "new\r\n");
+  struct stat status {};
+  ASSERT_EQ(stat("model.3d", &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
 }
 
 }  // namespace
