@@ -47,7 +47,7 @@ void Load(const Mode_registers& mode) {
   // Written past the protect bit: the BIOS programs the whole controller.
   for (auto [index, value] : mode.crtc) Vga.crtc[index] = value;
   for (auto [index, value] : mode.graphics) Vga.graphics[index] = value;
-  Vga.write_lanes = Plane_lanes(Vga.sequencer[0x02] & 0x0F);
+  Vga.write_lanes = Plane_lanes(Vga.sequencer[0x02]);
   Vga.chain4 = (Vga.sequencer[0x04] & 0x08) != 0;
   Vga.read_plane = Vga.graphics[0x04] & 0x03;
   Vga.shown_start = 0;

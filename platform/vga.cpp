@@ -118,13 +118,13 @@ uint8_t Read_dac_data() {
 
 }  // namespace
 
-void Port_out(uint16_t port, uint8_t value) {
+void Port_out_to_card(uint16_t port, uint8_t value) {
   switch (port) {
     case 0x3C2: Vga.misc_output = value; break;
     case 0x3C4: Vga.sequencer_index = value & 0x07; break;
     case 0x3C5:
       Vga.sequencer[Vga.sequencer_index] = value;
-      if (Vga.sequencer_index == 0x02) Vga.write_lanes = Plane_lanes(value & 0x0F);
+      if (Vga.sequencer_index == 0x02) Vga.write_lanes = Plane_lanes(value);
       if (Vga.sequencer_index == 0x04) Vga.chain4 = (value & 0x08) != 0;
       break;
     case 0x3C7:

@@ -5,6 +5,7 @@
 // map select. The registers are reached through the ports (ports.h).
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 struct Vga_card {
   // One 32-bit word per plane address: byte lane p of memory[a] is plane p's byte at address a.
@@ -40,32 +41,87 @@ struct Vga_card {
 
 extern Vga_card Vga;
 
-// Spreads a 4-bit plane mask over the byte lanes of a memory word.
+// Spreads a 4-bit plane mask over the byte lanes of a memory word: bit k of the mask becomes
+// bits 8k..8k+7 (the multiply moves bit k to bit 8k without carries, the second fills the byte).
 constexpr uint32_t Plane_lanes(uint8_t mask) {
-  return (mask & 1 ? 0x000000FFu : 0) | (mask & 2 ? 0x0000FF00u : 0) |
-         (mask & 4 ? 0x00FF0000u : 0) | (mask & 8 ? 0xFF000000u : 0);
+  return ((mask & 0x0Fu) * 0x00204081u & 0x01010101u) * 0xFFu;
+}
+
+// One byte into the enabled lanes of a memory word.
+inline void Write_lanes(uint32_t& word, uint32_t lanes, uint8_t value) {
+  word = (word & ~lanes) | (value * 0x01010101u & lanes);
+}
+
+inline void Write_chained(uint16_t offset, uint32_t lanes, uint8_t value) {
+  Write_lanes(Vga.memory[offset & 0xFFFCu], (0xFFu << ((offset & 3) * 8)) & lanes, value);
 }
 
 inline void Video_write_byte(uint16_t offset, uint8_t value) {
-  if (Vga.chain4) {
-    uint32_t lane = (0xFFu << ((offset & 3) * 8)) & Vga.write_lanes;
-    uint32_t& word = Vga.memory[offset & 0xFFFCu];
-    word = (word & ~lane) | (value * 0x01010101u & lane);
-    return;
-  }
-  uint32_t& word = Vga.memory[offset];
-  word = (word & ~Vga.write_lanes) | (value * 0x01010101u & Vga.write_lanes);
+  const uint32_t lanes = Vga.write_lanes;
+  if (Vga.chain4) return Write_chained(offset, lanes, value);
+  Write_lanes(Vga.memory[offset], lanes, value);
 }
 
 // Little-endian, as the CPU stores them: the low byte goes to the lower address.
 inline void Video_write_word(uint16_t offset, uint16_t value) {
-  Video_write_byte(offset, static_cast<uint8_t>(value));
-  Video_write_byte(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+  const uint32_t lanes = Vga.write_lanes;
+  const uint16_t next = static_cast<uint16_t>(offset + 1);
+  if (Vga.chain4) {
+    Write_chained(offset, lanes, static_cast<uint8_t>(value));
+    return Write_chained(next, lanes, static_cast<uint8_t>(value >> 8));
+  }
+  Write_lanes(Vga.memory[offset], lanes, static_cast<uint8_t>(value));
+  Write_lanes(Vga.memory[next], lanes, static_cast<uint8_t>(value >> 8));
 }
 
 inline void Video_write_dword(uint16_t offset, uint32_t value) {
-  Video_write_word(offset, static_cast<uint16_t>(value));
-  Video_write_word(static_cast<uint16_t>(offset + 2), static_cast<uint16_t>(value >> 16));
+  const uint32_t lanes = Vga.write_lanes;
+  const bool chained = Vga.chain4;
+  for (int k = 0; k < 4; ++k) {
+    const uint16_t at = static_cast<uint16_t>(offset + k);
+    const uint8_t byte = static_cast<uint8_t>(value >> (8 * k));
+    if (chained) {
+      Write_chained(at, lanes, byte);
+    } else {
+      Write_lanes(Vga.memory[at], lanes, byte);
+    }
+  }
+}
+
+// The CPU's string stores (REP STOSW, REP STOSD): `count` copies of a word or doubleword from
+// `offset` on. The clear and the inside of every span use them, so the common case (planes
+// unchained, no wrap at the end of the 64 KB window) is one tight loop over the memory words.
+inline void Video_store_words(uint16_t offset, uint16_t value, uint16_t count) {
+  const uint32_t lanes = Vga.write_lanes;
+  if (Vga.chain4 || offset + 2u * count > Vga.memory.size()) {
+    for (uint16_t i = 0; i < count; ++i)
+      Video_write_word(static_cast<uint16_t>(offset + 2 * i), value);
+    return;
+  }
+  uint32_t* words = &Vga.memory[offset];
+  const uint8_t low = static_cast<uint8_t>(value), high = static_cast<uint8_t>(value >> 8);
+  if (lanes == 0xFFFFFFFFu) {
+    // All planes: each word becomes its byte in every lane, so one 64-bit store per word.
+    const uint64_t both = (uint64_t{high} << 32 | low) * 0x01010101u;
+    for (uint16_t i = 0; i < count; ++i) std::memcpy(&words[2 * i], &both, sizeof both);
+    return;
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    Write_lanes(words[2 * i], lanes, low);
+    Write_lanes(words[2 * i + 1], lanes, high);
+  }
+}
+
+inline void Video_store_dwords(uint16_t offset, uint32_t value, uint16_t count) {
+  const uint32_t lanes = Vga.write_lanes;
+  if (Vga.chain4 || offset + 4u * count > Vga.memory.size()) {
+    for (uint16_t i = 0; i < count; ++i)
+      Video_write_dword(static_cast<uint16_t>(offset + 4 * i), value);
+    return;
+  }
+  uint32_t* words = &Vga.memory[offset];
+  for (uint32_t i = 0; i < 4u * count; ++i)
+    Write_lanes(words[i], lanes, static_cast<uint8_t>(value >> (8 * (i & 3))));
 }
 
 inline uint8_t Video_read_byte(uint16_t offset) {

@@ -58,9 +58,7 @@ void Set_unchained_mode() {
 
 void Clear_page() {
   Set_map_mask(0x0F);
-  for (uint16_t offset = 0; offset < Page_size; offset += 4) {
-    Video_write_dword(static_cast<uint16_t>(Drawing_page_offset + offset), 0);
-  }
+  Video_store_dwords(Drawing_page_offset, 0, Page_size / 4);
 }
 
 void Show_page(uint16_t offset) {

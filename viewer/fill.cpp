@@ -64,7 +64,7 @@ class Span_writer {
       : colour_(colour), pair_(static_cast<uint16_t>(colour * 0x0101)) {}
 
   // Pixels xl to xr of the row that starts at row_offset, clipped to the screen's columns.
-  void Span(uint16_t row_offset, int32_t xl, int32_t xr) {
+  [[gnu::always_inline]] void Span(uint16_t row_offset, int32_t xl, int32_t xr) {
     if (xl >= Screen_width || xr < 0) return;
     xl = std::max(xl, 0);
     xr = std::min<int32_t>(xr, Screen_width - 1);
@@ -82,7 +82,8 @@ class Span_writer {
     const int32_t whole = last - first - 1;
     if (whole > 0) {
       mask_.Set(0x0F);
-      for (int32_t i = 0; i < whole / 2; ++i, at += 2) Video_write_word(at, pair_);
+      Video_store_words(at, pair_, static_cast<uint16_t>(whole / 2));
+      at = static_cast<uint16_t>(at + (whole & ~1));
       if (whole & 1) Video_write_byte(at++, colour_);
     }
     mask_.Set(Right_edge_mask[xr & 3]);

@@ -52,6 +52,37 @@ TEST_F(Card, MapMaskWritesReachOnlyTheEnabledPlanes) {
   }
 }
 
+// The string stores write exactly their count of words or doublewords through the map mask,
+// also across the end of the 64 KB window, where the address wraps to 0.
+TEST_F(Card, StringStoresWriteTheirCountThroughTheMapMask) {
+  Unchained_mode();
+  struct Case {
+    uint16_t offset;
+    int unit;  // 2: REP STOSW, 4: REP STOSD
+    uint16_t count;
+    uint8_t mask;
+  };
+  const Case cases[] = {{100, 2, 3, 0x0F}, {100, 2, 3, 0x05}, {101, 4, 2, 0x0F},
+                        {100, 4, 2, 0x0A}, {0xFFFC, 2, 3, 0x0F}, {0xFFFE, 4, 1, 0x03}};
+  for (const Case& c : cases) {
+    Map_mask(0x0F);
+    for (int i = -4; i < 16; ++i) Video_write_byte(static_cast<uint16_t>(c.offset + i), 0x11);
+    Map_mask(c.mask);
+    if (c.unit == 2) Video_store_words(c.offset, 0xCDAB, c.count);
+    if (c.unit == 4) Video_store_dwords(c.offset, 0x3412CDABu, c.count);
+    const uint8_t pattern[4] = {0xAB, 0xCD, 0x12, 0x34};
+    for (uint8_t plane = 0; plane < 4; ++plane) {
+      for (int i = -4; i < 16; ++i) {
+        bool written = i >= 0 && i < c.unit * c.count && (c.mask & (1 << plane));
+        EXPECT_EQ(Read_plane(plane, static_cast<uint16_t>(c.offset + i)),
+                  written ? pattern[i % c.unit] : 0x11)
+            << "offset " << c.offset << " unit " << c.unit << " mask " << int{c.mask}
+            << " plane " << int{plane} << " byte " << i;
+      }
+    }
+  }
+}
+
 TEST_F(Card, PlaneMaskTablesCoverTheirPixels) {
   // Bit k of a mask is plane k, the pixel whose x mod 4 is k: the edge masks of a span and the
   // nibble table that turns a 4-pixel pattern (bit 3 leftmost) into planes rely on that.
