@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "apps/torus/tori.h"
 #include "geometry/object3d.h"
 #include "geometry/shading.h"
 #include "geometry/view.h"
@@ -37,9 +38,7 @@ std::atomic<long> allocations{0};
 namespace {
 
 struct Torus_scene {
-  object3d* outer = nullptr;
-  object3d* middle = nullptr;
-  object3d* inner = nullptr;
+  Tori tori;
   std::filesystem::path folder;  // the run folder, with OUTPUT.LOG
 
   // The torus program's start-up, in a folder of its own.
@@ -57,17 +56,7 @@ struct Torus_scene {
     Start_world();
     Set_ambient(0.5);
     Set_light(0.75, 0, -1, -0.75);
-    for (object3d** torus : {&outer, &middle, &inner}) {
-      *torus = new object3d;
-      (*torus)->Load("torus.3d");
-      (*torus)->Set_position(0, 0, 0);
-    }
-    middle->Scale(0.5, 0.5, 0.5);
-    middle->Set_colour(2, 1.0);
-    inner->Scale(0.3, 0.3, 0.3);
-    inner->Set_colour(1, 1.0);
-    outer->Add_child(middle);
-    middle->Add_child(inner);
+    tori = Build_tori();
     Set_viewpoint(200, 0, 0, 0, 0, 0);
     Set_view_window(-20, -15, 20, 15);
     Draw_frame();
@@ -76,12 +65,6 @@ struct Torus_scene {
   ~Torus_scene() {
     std::error_code error;
     std::filesystem::remove_all(folder, error);
-  }
-
-  void Turn() {
-    outer->Rotate_z_about(10, 0, 0, 0);
-    middle->Rotate_y_about(10, 0, 0, 0);
-    inner->Rotate_x_about(10, 0, 0, 0);
   }
 };
 
@@ -125,7 +108,7 @@ void BM_Torus_step(benchmark::State& state) {
   Torus_scene& scene = Scene();
   long before = allocations;
   for (auto _ : state) {
-    scene.Turn();
+    Turn_tori(scene.tori);
     Draw_frame();
   }
   Count_allocations(state, before);
@@ -180,7 +163,7 @@ void BM_Sort_after_turn(benchmark::State& state) {
   long before = allocations;
   for (auto _ : state) {
     state.PauseTiming();
-    scene.Turn();
+    Turn_tori(scene.tori);
     Project_all();
     Classify_faces();
     state.ResumeTiming();
