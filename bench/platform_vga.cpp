@@ -121,8 +121,7 @@ void Clear_page(benchmark::State& state) {
   long before = allocations;
   for (auto _ : state) {
     Map_mask(0x0F);
-    for (uint16_t a = 0; a < Page_bytes; a += 4)
-      Video_write_dword(static_cast<uint16_t>(Page_bytes + a), 0);
+    Video_store_dwords(Page_bytes, 0, Page_bytes / 4);
     benchmark::ClobberMemory();
   }
   Count_allocations(state, before);

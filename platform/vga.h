@@ -76,16 +76,14 @@ inline void Video_write_word(uint16_t offset, uint16_t value) {
 
 inline void Video_write_dword(uint16_t offset, uint32_t value) {
   const uint32_t lanes = Vga.write_lanes;
-  const bool chained = Vga.chain4;
-  for (int k = 0; k < 4; ++k) {
-    const uint16_t at = static_cast<uint16_t>(offset + k);
-    const uint8_t byte = static_cast<uint8_t>(value >> (8 * k));
-    if (chained) {
-      Write_chained(at, lanes, byte);
-    } else {
-      Write_lanes(Vga.memory[at], lanes, byte);
-    }
+  if (Vga.chain4) {
+    for (int k = 0; k < 4; ++k)
+      Write_chained(static_cast<uint16_t>(offset + k), lanes, static_cast<uint8_t>(value >> 8 * k));
+    return;
   }
+  for (int k = 0; k < 4; ++k)
+    Write_lanes(Vga.memory[static_cast<uint16_t>(offset + k)], lanes,
+                static_cast<uint8_t>(value >> 8 * k));
 }
 
 // The CPU's string stores (REP STOSW, REP STOSD): `count` copies of a word or doubleword from
