@@ -1,8 +1,6 @@
 #include "geometry/tests/geometry_test.h"
 
-#include <unistd.h>
-
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 #include "geometry/shading.h"
@@ -15,11 +13,6 @@ void World_test::SetUp() {
   Clear_timed_actions();
   Reset_lighting();
   World_clock = nullptr;
-  previous = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "geometry.XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder = pattern;
-  std::filesystem::current_path(folder);
 }
 
 void World_test::TearDown() {
@@ -28,27 +21,11 @@ void World_test::TearDown() {
     delete object;
   }
   Clear_timed_actions();
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
-}
-
-void World_test::Write_file(const std::string& name, const std::string& text) {
-  std::ofstream(folder / name, std::ios::binary) << text;
 }
 
 void World_test::Copy_fixture(const std::string& fixture, const std::string& name) {
-  std::filesystem::copy_file(std::filesystem::path(GEOMETRY_FIXTURES) / fixture, folder / name,
+  std::filesystem::copy_file(std::filesystem::path(GEOMETRY_FIXTURES) / fixture, name,
                              std::filesystem::copy_options::overwrite_existing);
-}
-
-std::string World_test::Last_line(const std::string& name) {
-  std::ifstream in(folder / name, std::ios::binary);
-  std::string line, last;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    last = line;
-  }
-  return last;
 }
 
 object3d* World_test::Load_text(const std::string& text) {

@@ -1,35 +1,28 @@
 #pragma once
-// What the object model's tests share: a fresh world in a fresh current folder, model files
-// written there, and the last line of the log a child process wrote.
+// What the object model's tests share: a fresh world, model files put into the test's folder,
+// and the file helpers of testing/files.h (Last_line for the log a child process wrote).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "geometry/object3d.h"
+#include "testing/files.h"
 
 // Every test starts with empty world lists, no timed actions, the default lighting and no clock,
-// in an empty temporary folder that is the current folder.
+// in its own empty scratch folder, the current folder.
 class World_test : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Writes `text` as the file `name` of the test's folder.
-  void Write_file(const std::string& name, const std::string& text);
   // Copies a fixture of tests/models into the test's folder.
   void Copy_fixture(const std::string& fixture, const std::string& name);
-  // The last line of the file `name` of the test's folder, without its CR LF.
-  std::string Last_line(const std::string& name);
 
   // A heap object loaded from `text`; the test's world owns it.
   object3d* Load_text(const std::string& text);
 
-  std::filesystem::path folder;
-
  private:
-  std::filesystem::path previous;
   std::vector<object3d*> made;
 };
 

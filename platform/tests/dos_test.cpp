@@ -6,8 +6,8 @@
 #include "platform/dos.h"
 #include "platform/fatal.h"
 #include "platform/tests/machine_fixture.h"
-#include "platform/tests/scratch_folder.h"
 #include "platform/text_in.h"
+#include "testing/files.h"
 
 namespace {
 
@@ -15,10 +15,9 @@ using Dos = Machine;
 using DosDeathTest = Machine;
 
 TEST_F(Dos, NamesAreFoundIgnoringCase) {
-  Scratch_folder folder;
-  Put_file("box.3d", "");
-  Put_file("Torus.3D", "");
-  Put_file("torus.3d", "");
+  Write_file("box.3d", "");
+  Write_file("Torus.3D", "");
+  Write_file("torus.3d", "");
   EXPECT_EQ(Dos_name("Box.3d"), "box.3d");
   EXPECT_EQ(Dos_name("BOX.3D"), "box.3d");
   EXPECT_EQ(Dos_name("torus.3d"), "torus.3d");  // an exact match wins
@@ -27,23 +26,21 @@ TEST_F(Dos, NamesAreFoundIgnoringCase) {
 
 // Standard output sent to a file: each line is there, CR LF ended, as soon as it is written.
 TEST_F(DosDeathTest, RedirectedOutputIsFlushedLineByLine) {
-  Scratch_folder folder;
   auto run = [] {
     Assign_output("output.log");
     Writeln("first");
-    bool first = File_text("OUTPUT.LOG").empty() && File_text("output.log") == "first\r\n";
+    bool first = Read_file("OUTPUT.LOG").empty() && Read_file("output.log") == "first\r\n";
     Write("sec");
     Writeln("ond");
-    bool second = File_text("output.log") == "first\r\nsecond\r\n";
+    bool second = Read_file("output.log") == "first\r\nsecond\r\n";
     Halt(first && second ? 0 : 1);
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
               "talon: exit code 0 \\(messages in .*/output.log\\)");
-  EXPECT_EQ(File_text("output.log"), "first\r\nsecond\r\n");
+  EXPECT_EQ(Read_file("output.log"), "first\r\nsecond\r\n");
 }
 
 TEST_F(DosDeathTest, RunTimeErrorsReportAndExitWithTheirCode) {
-  Scratch_folder folder;
   struct Case {
     void (*fault)();
     int code;
@@ -68,22 +65,21 @@ TEST_F(DosDeathTest, RunTimeErrorsReportAndExitWithTheirCode) {
       Halt(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(c.code), "messages in .*OUTPUT.LOG");
-    EXPECT_EQ(File_text("OUTPUT.LOG"), std::string("before\r\n") + c.report);
+    EXPECT_EQ(Read_file("OUTPUT.LOG"), std::string("before\r\n") + c.report);
   }
 }
 
 // A file written to replace another: the old one stands until Close puts the new one in its place
 // with the permissions of any new file; a halt before Close leaves the old one and no leftovers.
 TEST_F(DosDeathTest, ReplacedFilesAppearWhole) {
-  Scratch_folder folder;
-  Put_file("model.3d", "old");
+  Write_file("model.3d", "old");
   auto halt_half_way = [] {
     Out_file out("Model.3D", Out_file::Replace_on_close);
     out.Writeln("new");
     Halt(1);
   };
   EXPECT_EXIT(halt_half_way(), ::testing::ExitedWithCode(1), "exit code 1");
-  EXPECT_EQ(File_text("model.3d"), "old");
+  EXPECT_EQ(Read_file("model.3d"), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                           std::filesystem::directory_iterator()),
             1);
@@ -92,11 +88,11 @@ TEST_F(DosDeathTest, ReplacedFilesAppearWhole) {
   {
     Out_file out("Model.3D", Out_file::Replace_on_close);
     out.Writeln("new");
-    EXPECT_EQ(File_text("model.3d"), "old");
+    EXPECT_EQ(Read_file("model.3d"), "old");
     out.Close();
   }
   umask(mask);
-  EXPECT_EQ(File_text("model.3d"), "new\r\n");
+  EXPECT_EQ(Read_file("model.3d"), "new\r\n");
   struct stat status {};
   ASSERT_EQ(stat("model.3d", &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u);

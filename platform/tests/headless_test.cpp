@@ -3,12 +3,13 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/scan_out.h"
 #include "platform/tests/png_read.h"
 #include "platform/tests/probe_picture.h"
-#include "platform/tests/scratch_folder.h"
+#include "testing/files.h"
 
 namespace {
 
@@ -21,19 +22,18 @@ struct Probe_run {
 // The probe in the scratch folder with `script` as its input script; a run is cut off after a
 // minute, so a run that would hang fails.
 Probe_run Probe(const std::string& script) {
-  Put_file("script.txt", script);
+  Write_file("script.txt", script);
   std::string command = std::string("env TALON_HOST=headless TALON_SCRIPT=script.txt timeout 60 ") +
                         TALON_PROBE + " </dev/null >stdout.txt 2>stderr.txt";
   int status = std::system(command.c_str());
   Probe_run run;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.errors = File_text("stderr.txt");
-  run.log = File_text("probe.log");
+  run.errors = Read_file("stderr.txt");
+  run.log = Read_file("probe.log");
   return run;
 }
 
 TEST(Headless, ScriptPlaysEveryVerbInFrameOrder) {
-  Scratch_folder folder;
   Probe_run run = Probe(
       "devices cyberman\n"
       "4 keys ab\n"
@@ -66,7 +66,6 @@ TEST(Headless, ScriptPlaysEveryVerbInFrameOrder) {
 }
 
 TEST(Headless, ShotHoldsTheColoursOfTheShownPage) {
-  Scratch_folder folder;
   Probe_run run = Probe("3 shot Picture.png\n4 end\n");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   Png_picture shot;
@@ -100,7 +99,6 @@ TEST(Headless, FaultyScriptIsRefusedBeforeTheProgramStarts) {
       {"devices mouse\n2 keys a\nx end\n", "talon: script script.txt: line 3: bad number \"x\"\n"},
   };
   for (const Case& c : cases) {
-    Scratch_folder folder;
     Probe_run run = Probe(c.script);
     EXPECT_EQ(run.exit_code, 2) << c.script;
     EXPECT_EQ(run.errors, c.message);
@@ -109,7 +107,6 @@ TEST(Headless, FaultyScriptIsRefusedBeforeTheProgramStarts) {
 }
 
 TEST(Headless, WaitForInputTheScriptNeverGivesEndsTheRun) {
-  Scratch_folder folder;
   Probe_run waiting = Probe("1 keys w\n30 keys x\n");  // w: read keys without drawing frames
   EXPECT_EQ(waiting.exit_code, 3);
   EXPECT_EQ(waiting.log, "frame 1 key 119\r\nframe 30 key 120\r\n");

@@ -1,11 +1,9 @@
 #include "sim/tests/sim_fixture.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "testing/files.h"
 
 // The clock stands still at a known moment, so that the end report is exact. The machine reads
 // its settings when it switches on, during static initialisation, so this runs before that.
@@ -14,19 +12,12 @@ __attribute__((constructor(101))) static void Fix_clock() {
 }
 
 void SimTest::SetUp() {
-  home_ = std::filesystem::current_path().string();
-  std::string pattern = (std::filesystem::temp_directory_path() / "sim_test.XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
-  std::filesystem::current_path(folder_);
   Sim.Init();
   Random_seed = 0;
 }
 
 void SimTest::TearDown() {
   Sim.Init();  // frees this test's model
-  std::filesystem::current_path(home_);
-  std::filesystem::remove_all(folder_);
 }
 
 std::string SimTest::Run_captured(Real stop_time) {
@@ -36,10 +27,7 @@ std::string SimTest::Run_captured(Real stop_time) {
 }
 
 std::vector<std::string> SimTest::Lines(const std::string& file_name) {
-  std::ifstream file(file_name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return Split_lines(text.str(), "\r\n");
+  return Split_lines(Read_file(file_name), "\r\n");
 }
 
 bool SimTest::Exists(const std::string& file_name) { return std::filesystem::exists(file_name); }

@@ -1,7 +1,7 @@
 #pragma once
-// What the kernel's tests share: each test runs in a folder of its own (the kernel writes
-// TRACE.LOG and Results.out into the current folder), with a fresh executive and the generator at
-// its program-start state; the clock stands at 1994-03-07 09:05:00.
+// What the kernel's tests share: a fresh executive and the generator at its program-start state;
+// the clock stands at 1994-03-07 09:05:00. The kernel writes TRACE.LOG and Results.out into the
+// current folder, the test's own scratch folder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,10 +21,6 @@ class SimTest : public ::testing::Test {
   static std::vector<std::string> Lines(const std::string& file_name);
   static std::vector<std::string> Trace_lines() { return Lines("TRACE.LOG"); }
   static bool Exists(const std::string& file_name);
-
- private:
-  std::string folder_;
-  std::string home_;
 };
 
 // The lines of a text in order; a text that does not end in a line end gives its last part too.

@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/harness.h"
+#include "testing/files.h"
 #include "viewer/display.h"
 #include "viewer/tests/pipeline_scene.h"
 

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/host/harness.h"
 #include "platform/vga.h"
+#include "testing/files.h"
 #include "viewer/cursor.h"
 #include "viewer/display.h"
 #include "viewer/fill.h"
@@ -20,11 +18,6 @@
 #include "viewer/text.h"
 
 namespace {
-
-std::string Read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 uint8_t Byte(const std::string& file, size_t at) { return static_cast<uint8_t>(file.at(at)); }
 
@@ -39,7 +32,6 @@ class Pcx : public ::testing::Test {
     Set_unchained_mode();
     Load_default_palette();
     Drawing_page_offset = Second_page;
-    std::filesystem::remove("capture.pcx");
   }
 };
 
@@ -85,11 +77,9 @@ TEST_F(Pcx, RowsAreRunLengthEncodedFromTheDrawingPage) {
 }
 
 TEST_F(Pcx, UsesAtMostTwelveCharactersOfTheName) {
-  std::filesystem::remove("abcdefgh.pcx");
   Write_pcx("abcdefgh.pcxEXTRA");
   EXPECT_TRUE(std::filesystem::exists("abcdefgh.pcx"));
   EXPECT_FALSE(std::filesystem::exists("abcdefgh.pcxEXTRA"));
-  std::filesystem::remove("abcdefgh.pcx");
 }
 
 TEST_F(Pcx, UnwritableFileStopsWithTheRunTimeError) {
@@ -132,8 +122,7 @@ TEST_F(Pcx, SceneMatchesItsPicture) {
   Draw_cursor(100, 60);
 
   Write_pcx("scene.pcx");
-  const char* folder = std::getenv("TALON_SOURCE_DIR");
-  const std::string golden = Read_file(std::string(folder ? folder : ".") + "/pcx_scene.pcx");
+  const std::string golden = Read_file(Source_path("pcx_scene.pcx"));
   ASSERT_FALSE(golden.empty()) << "missing fixture pcx_scene.pcx";
   EXPECT_TRUE(Read_file("scene.pcx") == golden)
       << "scene.pcx in " << std::filesystem::current_path() << " differs from pcx_scene.pcx";

@@ -1,15 +1,10 @@
 #pragma once
-// Objects built in code for the pipeline, camera and pointer tests, on a freshly reset viewer in
-// an empty temporary current folder; the scene frees them and the folder.
+// Objects built in code for the pipeline, camera and pointer tests, on a freshly reset viewer; the
+// scene frees them.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <string>
 #include <vector>
 
 #include "geometry/object3d.h"
@@ -29,11 +24,6 @@ struct Corner3 {
 class Scene : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "viewer.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
     World_list = nullptr;
     Face_draw_list = nullptr;
     Init_cos_table();
@@ -54,8 +44,6 @@ class Scene : public ::testing::Test {
     }
     World_list = nullptr;
     Face_draw_list = nullptr;
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
   }
 
   // The eye at exactly (x, y, z).
@@ -63,17 +51,6 @@ class Scene : public ::testing::Test {
     EXPECT_EQ(Camera.eye.x, Exact(x));
     EXPECT_EQ(Camera.eye.y, Exact(y));
     EXPECT_EQ(Camera.eye.z, Exact(z));
-  }
-
-  // The last line of a text file of the test's folder, without its line end.
-  static std::string Last_line(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::string line, last;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      last = line;
-    }
-    return last;
   }
 
   // An object as the model reader would build it: vertices listed in order, each face a ring of
@@ -119,8 +96,6 @@ class Scene : public ::testing::Test {
 
  private:
   std::vector<object3d*> objects_;
-  std::filesystem::path previous_;
-  std::filesystem::path folder_;
 };
 
 inline std::vector<const Face*> Drawn_faces(const object3d& object) {

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "geometry/timed_action.h"
 #include "platform/host/harness.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
+#include "testing/files.h"
 #include "viewer/cursor.h"
 #include "viewer/display.h"
 #include "viewer/pcx.h"
@@ -19,16 +18,6 @@
 #include "viewer/world.h"
 
 namespace {
-
-std::string File_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Fixture(const std::string& name) {
-  const char* folder = std::getenv("TALON_SOURCE_DIR");
-  return std::string(folder != nullptr ? folder : ".") + "/" + name;
-}
 
 class World : public Scene {
  protected:
@@ -89,9 +78,9 @@ TEST_F(World, StartPutsTheViewerInItsStartingState) {
 TEST_F(World, BannerPageMatchesItsPicture) {
   Start();
   Write_pcx("banner.pcx");
-  std::string golden = File_bytes(Fixture("world_banner.pcx"));
+  std::string golden = Read_file(Source_path("world_banner.pcx"));
   ASSERT_FALSE(golden.empty()) << "missing fixture world_banner.pcx";
-  EXPECT_TRUE(File_bytes("banner.pcx") == golden);
+  EXPECT_TRUE(Read_file("banner.pcx") == golden);
 }
 
 TEST_F(World, FramesAlternatePagesFromTheSecondOn) {
@@ -173,11 +162,11 @@ TEST_F(World, FrameRunsTimedActionsFrameProcedureAndCursor) {
 }
 
 TEST_F(World, FatalErrorAfterStartEndsInTextModeWithItsMessageLast) {
-  std::ofstream("bad.3d", std::ios::binary) << "3\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n7\r\n";
+  Write_file("bad.3d", "3\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n7\r\n");
   EXPECT_EXIT(
       {
         std::atexit([] {
-          std::ofstream("mode.txt") << ((Vga.graphics[6] & 1) ? "graphics" : "text");
+          Write_file("mode.txt", (Vga.graphics[6] & 1) ? "graphics" : "text");
         });
         Start();
         auto* object = new object3d;
@@ -185,7 +174,7 @@ TEST_F(World, FatalErrorAfterStartEndsInTextModeWithItsMessageLast) {
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(Last_line("OUTPUT.LOG"), "Fatal file error - file check digit failure.");
-  EXPECT_EQ(File_bytes("mode.txt"), "text");
+  EXPECT_EQ(Read_file("mode.txt"), "text");
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "apps/teleop/arm.h"
 #include "geometry/shading.h"
 #include "platform/host/harness.h"
+#include "testing/files.h"
 #include "viewer/camera.h"
 #include "viewer/world.h"
 
@@ -30,15 +29,10 @@ Place Where(const object3d* object) {
 class Arm_test : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "teleop.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    fs::path models = fs::path(std::getenv("TALON_SOURCE_DIR")) / ".." / ".." / "models";
+    fs::path models = Source_path("../../models");
     for (const char* name : {"box.3d", "base.3d", "waist.3d", "shoulder.3d", "elbow.3d"}) {
-      fs::copy_file(models / name, folder_ / name);
+      fs::copy_file(models / name, name);
     }
-    fs::current_path(folder_);
 
     harness::Power_on();
     harness::Type("x");
@@ -51,11 +45,6 @@ class Arm_test : public ::testing::Test {
     Handle_key();  // the banner's key
   }
 
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
-
   static void Keys(const std::string& keys) {
     for (char key : keys) EXPECT_TRUE(Arm_key(key)) << key;
   }
@@ -65,10 +54,6 @@ class Arm_test : public ::testing::Test {
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
   }
-
- private:
-  fs::path previous_;
-  fs::path folder_;
 };
 
 TEST_F(Arm_test, ModelsPutTheJointsWhereTheArmTurns) {

@@ -7,13 +7,13 @@ namespace {
 
 using namespace tool_test;
 
-class Paledit_program : public Folder_test {
+class Paledit_program : public testing::Test {
  protected:
   Run_result Play(const std::string& script) {
-    Write_file(folder_ / "script.txt", script);
-    return Run(PALEDIT_PROGRAM, "", "TALON_HOST=headless TALON_SCRIPT=script.txt");
+    Write_file("script.txt", script);
+    return Run_program(PALEDIT_PROGRAM, "", "TALON_HOST=headless TALON_SCRIPT=script.txt");
   }
-  std::string Saved() { return Read_file(folder_ / "pal_set.col"); }
+  std::string Saved() { return Read_file("pal_set.col"); }
   std::string Default_file() { return Fixture("default_pal_set.col"); }
 };
 

@@ -1,5 +1,6 @@
 // The palette editor driven key by key on the machine, with its colour table and screen read back.
 #include <array>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,11 @@ using Rgb = std::array<uint8_t, 3>;
 const std::string Default_file_name = "default_pal_set.col";
 
 // The editor started on a machine just switched on, in a folder of its own.
-class Paledit : public Folder_test {
+class Paledit : public testing::Test {
  protected:
   void SetUp() override {
-    Folder_test::SetUp();
-    home_ = fs::current_path();
-    fs::current_path(folder_);
     harness::Power_on();
     editor_.Start();
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    Folder_test::TearDown();
   }
 
   void Press(std::string_view keys) {
@@ -54,7 +48,6 @@ class Paledit : public Folder_test {
   }
 
   Palette_editor editor_;
-  fs::path home_;
 };
 
 std::string Pgm(const harness::Picture& picture) {
@@ -70,8 +63,9 @@ TEST_F(Paledit, StartsWithTheGridAndTheMarkerOfHueZero) {
   ASSERT_EQ(screen.height, 240);
   std::string golden = Fixture("grid.pgm");
   if (Pgm(screen) != golden) {
-    Write_file(home_ / "grid.actual.pgm", Pgm(screen));
-    ADD_FAILURE() << "the screen differs from grid.pgm; it is in " << (home_ / "grid.actual.pgm");
+    Write_file("grid.actual.pgm", Pgm(screen));
+    ADD_FAILURE() << "the screen differs from grid.pgm; it is in "
+                  << (fs::current_path() / "grid.actual.pgm");
   }
   // Swatch (column, row) shows entry row x 16 + column on 15 x 15 pixels.
   EXPECT_EQ(Colour_of(0, 0, 15, 15), 0);

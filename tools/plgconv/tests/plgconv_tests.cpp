@@ -1,5 +1,6 @@
 // plgconv run as a user runs it: its answers on standard input, in a folder of its own.
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,17 +38,17 @@ std::string Triangle(const std::string& face) {
   return "tri 3 1\n0 0 0\n1 0 0\n0 1 0\n" + face + "\n";
 }
 
-class Plgconv_run : public Folder_test {
+class Plgconv_run : public testing::Test {
  protected:
-  Run_result Run(const std::string& answers) { return Folder_test::Run(PLGCONV_PROGRAM, answers); }
+  Run_result Run(const std::string& answers) { return Run_program(PLGCONV_PROGRAM, answers); }
 
   // Converts `plg` (as in.plg) into out.3d with the given answer to the scale prompt.
   Run_result Convert(const std::string& plg, const std::string& scale = "1") {
-    Write_file(folder_ / "in.plg", plg);
+    Write_file("in.plg", plg);
     return Run("in.plg\nout.3d\n" + scale + "\n");
   }
 
-  std::string Output() { return Read_file(folder_ / "out.3d"); }
+  std::string Output() { return Read_file("out.3d"); }
   std::vector<std::string> Output_lines() { return Split(Output(), "\r\n"); }
 };
 
@@ -58,7 +59,7 @@ TEST_F(Plgconv, ConvertsTheCubeToTheGoldenFile) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.console, Cube_dialogue);
   EXPECT_EQ(Output(), Fixture("cube.3d"));
-  EXPECT_EQ(Folder_listing(folder_), (std::vector<std::string>{"in.plg", "out.3d"}));
+  EXPECT_EQ(Folder_listing("."), (std::vector<std::string>{"in.plg", "out.3d"}));
 }
 
 TEST_F(Plgconv, CommentsBlankLinesAndDosLineEndsChangeNothing) {
@@ -69,7 +70,7 @@ TEST_F(Plgconv, CommentsBlankLinesAndDosLineEndsChangeNothing) {
 }
 
 TEST_F(Plgconv, RepeatsTheScalePromptUntilTheScaleIsAboveZero) {
-  Write_file(folder_ / "in.plg", Fixture("cube.plg"));
+  Write_file("in.plg", Fixture("cube.plg"));
   Run_result run = Run("in.plg\nout.3d\n0\n-1\n2\n");
   const std::string again = "Scale Factor : Error - scale must be greater than 0 - please re-enter\n";
   EXPECT_EQ(run.console, "PLG Input File : \n3D Output File : \n" + again + again +
@@ -97,11 +98,8 @@ TEST_F(Plgconv, AFileEndingBeforeItsLastFaceKeepsWhatItHas) {
 TEST_F(Plgconv, ConvertedCubeLoadsIntoThePlgVerticesAndFaces) {
   std::string plg = Fixture("cube.plg");
   ASSERT_EQ(Convert(plg, "2").exit_code, 0);
-  fs::path here = fs::current_path();
-  fs::current_path(folder_);
   auto* cube = new object3d;
   cube->Load("out.3d");
-  fs::current_path(here);
 
   std::vector<std::string> lines = Split(plg, "\n");
   std::vector<Vertex*> numbered;  // PLG vertex i is numbered[i]; the list holds them newest first
@@ -218,14 +216,14 @@ void PrintTo(const Fatal_case& c, std::ostream* out) {
 class Fatal : public Plgconv_run, public testing::WithParamInterface<Fatal_case> {};
 
 TEST_P(Fatal, StopsWithItsMessageAndLeavesTheOlderFile) {
-  Write_file(folder_ / "out.3d", Older_model);
+  Write_file("out.3d", Older_model);
   Run_result run = Convert(GetParam().plg);
   EXPECT_EQ(run.exit_code, 1);
   std::vector<std::string> console = Split(run.console, "\n");
   ASSERT_FALSE(console.empty());
   EXPECT_EQ(console.back(), GetParam().message);
   EXPECT_EQ(Output(), Older_model);
-  EXPECT_EQ(Folder_listing(folder_), (std::vector<std::string>{"in.plg", "out.3d"}));
+  EXPECT_EQ(Folder_listing("."), (std::vector<std::string>{"in.plg", "out.3d"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, Fatal, testing::Values(
@@ -252,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, Fatal, testing::Values(
                "Error - number outside the range -32768 to 32767!"}));
 
 TEST_F(Plgconv, AnswersThatEndBeforeTheScaleStopTheProgram) {
-  Write_file(folder_ / "in.plg", Fixture("cube.plg"));
-  Write_file(folder_ / "out.3d", Older_model);
+  Write_file("in.plg", Fixture("cube.plg"));
+  Write_file("out.3d", Older_model);
   Run_result run = Run("in.plg\nout.3d\n");
   EXPECT_NE(run.exit_code, 0);
   EXPECT_EQ(Output(), Older_model);
@@ -268,8 +266,8 @@ void PrintTo(const Run_error_case& c, std::ostream* out) { *out << "code " << c.
 class Run_error : public Plgconv_run, public testing::WithParamInterface<Run_error_case> {};
 
 TEST_P(Run_error, StopsTheProgramAndLeavesTheOlderFile) {
-  Write_file(folder_ / "in.plg", Fixture("cube.plg"));
-  Write_file(folder_ / "out.3d", Older_model);
+  Write_file("in.plg", Fixture("cube.plg"));
+  Write_file("out.3d", Older_model);
   Run_result run = Run(GetParam().answers);
   EXPECT_EQ(run.exit_code, GetParam().code);
   EXPECT_NE(run.console.find(std::to_string(GetParam().code)), std::string::npos) << run.console;
