@@ -63,9 +63,10 @@ TEST_F(Paledit, StartsWithTheGridAndTheMarkerOfHueZero) {
   ASSERT_EQ(screen.height, 240);
   std::string golden = Fixture("grid.pgm");
   if (Pgm(screen) != golden) {
-    Write_file("grid.actual.pgm", Pgm(screen));
-    ADD_FAILURE() << "the screen differs from grid.pgm; it is in "
-                  << (fs::current_path() / "grid.actual.pgm");
+    // The test's own folder goes when it ends: the picture is kept beside the other temporaries.
+    const fs::path actual = fs::temp_directory_path() / "paledit-grid.actual.pgm";
+    Write_file(actual, Pgm(screen));
+    ADD_FAILURE() << "the screen differs from grid.pgm; it is in " << actual;
   }
   // Swatch (column, row) shows entry row x 16 + column on 15 x 15 pixels.
   EXPECT_EQ(Colour_of(0, 0, 15, 15), 0);
