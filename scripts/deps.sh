@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# Sourced by ./run and ./test; $1 is "run" (build and run) or "test" (also the window test tools).
+# Run by ./run and ./test; $1 is "run" (build and run) or "test" (also the window test tools).
 set -euo pipefail
 
 talon_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
