@@ -9,29 +9,25 @@
 // Depth in whole units below which faces are cut away.
 extern int16_t Near_limit;
 
-// How an edge's x moves from one row to the next: not at all, by a Bresenham step when it is
-// steeper than 45 degrees, by one pixel on the diagonal, or by a run of pixels when it is
-// flatter; to the right or to the left. The kinds that move right have odd values.
-enum class Step_kind : uint8_t {
-  Vertical,
-  Steep_right,
-  Steep_left,
-  Diagonal_right,
-  Diagonal_left,
-  Flat_right,
-  Flat_left,
-};
-
 // One edge taking part in a fill, from row `top` down to row `bottom`. Its x is that of the
 // current row; flat edges give the first pixel of their run on each row.
+//
+// Each of the seven stepping rules (vertical, steep or flat Bresenham steps and the diagonal, to
+// the right or to the left) moves x by the same whole run on every row, and by one pixel more on
+// the rows where a running fraction borrows: a steep edge has a run of 0, a flat one the whole
+// pixels of dx / dy. The edge keeps its rule in that form, so a step costs the same few
+// operations whatever the rule. The x of the next row is kept one row ahead, since the first row
+// of a flat edge moves by only half a run.
 struct Edge {
   int16_t top = 0;
   int16_t bottom = 0;
-  Step_kind kind = Step_kind::Vertical;
   int32_t x = 0;
-  int32_t error = 0;
-  int32_t minor_increment = 0;  // added to the error while it is negative
-  int32_t major_increment = 0;  // added to the error when it is not negative
+  int32_t next_x = 0;       // x of the row after the current one
+  int32_t fraction = 0;     // from 0 up to the denominator, exclusive
+  int32_t remainder = 0;    // taken off the fraction on every row; a borrow adds the denominator
+  int32_t denominator = 1;
+  int32_t run = 0;          // pixels moved on every row, signed by the direction
+  int32_t direction = 0;    // +1 or -1: the pixel more on a row whose fraction borrows
 };
 
 // The edge from its top end (x, top) over dy > 0 rows and dx columns.
