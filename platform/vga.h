@@ -41,11 +41,19 @@ struct Vga_card {
 
 extern Vga_card Vga;
 
-// Spreads a 4-bit plane mask over the byte lanes of a memory word: bit k of the mask becomes
-// bits 8k..8k+7 (the multiply moves bit k to bit 8k without carries, the second fills the byte).
-constexpr uint32_t Plane_lanes(uint8_t mask) {
-  return ((mask & 0x0Fu) * 0x00204081u & 0x01010101u) * 0xFFu;
-}
+// The byte lanes of each 4-bit plane mask: bit k of the mask becomes bits 8k..8k+7 (the
+// multiply moves bit k to bit 8k without carries, the second fills the byte). A table, since a
+// fill writes the map mask for nearly every byte.
+inline constexpr std::array<uint32_t, 16> Lanes_of_mask = [] {
+  std::array<uint32_t, 16> lanes{};
+  for (uint32_t mask = 0; mask < 16; ++mask) {
+    lanes[mask] = (mask * 0x00204081u & 0x01010101u) * 0xFFu;
+  }
+  return lanes;
+}();
+
+// Spreads a plane mask over the byte lanes of a memory word; bits 4 to 7 select no plane.
+constexpr uint32_t Plane_lanes(uint8_t mask) { return Lanes_of_mask[mask & 0x0Fu]; }
 
 // One byte into the enabled lanes of a memory word.
 inline void Write_lanes(uint32_t& word, uint32_t lanes, uint8_t value) {

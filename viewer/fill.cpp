@@ -53,7 +53,9 @@ void Skip_rows(Edge& edge, int rows) {
                                        all * edge.denominator);
 }
 
-// Writes spans in one colour through the map mask, whose index is already selected.
+// Writes spans in one colour through the map mask, whose index is already selected. The mask
+// changes with nearly every byte a face's narrow spans write, so it is written every time: a
+// test for an unchanged mask would cost more, being as hard to foresee as it is.
 class Span_writer {
  public:
   explicit Span_writer(uint8_t colour)
@@ -69,26 +71,27 @@ class Span_writer {
     const int32_t last = xr >> 2;
     const uint16_t at = static_cast<uint16_t>(row_offset + first);
     if (first == last) {
-      mask_.Set(Left_edge_mask[xl & 3] & Right_edge_mask[xr & 3]);
+      Mask(Left_edge_mask[xl & 3] & Right_edge_mask[xr & 3]);
       Video_write_byte(at, colour_);
       return;
     }
-    mask_.Set(Left_edge_mask[xl & 3]);
+    Mask(Left_edge_mask[xl & 3]);
     Video_write_byte(at, colour_);
     const int32_t whole = last - first - 1;
     if (whole > 0) {
-      mask_.Set(0x0F);
+      Mask(0x0F);
       if (whole > 1) {
         Video_store_words(static_cast<uint16_t>(at + 1), pair_, static_cast<uint16_t>(whole / 2));
       }
       if (whole & 1) Video_write_byte(static_cast<uint16_t>(at + whole), colour_);
     }
-    mask_.Set(Right_edge_mask[xr & 3]);
+    Mask(Right_edge_mask[xr & 3]);
     Video_write_byte(static_cast<uint16_t>(row_offset + last), colour_);
   }
 
  private:
-  Map_mask mask_;
+  static void Mask(uint8_t planes) { Port_out(Sequencer_data_port, planes); }
+
   uint8_t colour_;
   uint16_t pair_;
 };
