@@ -28,8 +28,10 @@ inline int16_t Saturated(Fixed c_view, bool row) {
 }
 
 // c_view x distance / z_view on the projection plane, then the window's scale and offset,
-// rounded half up to a whole pixel. z_view > 0.
-int16_t Project_coordinate(Fixed c_view, Fixed z_view, Fixed scale, Fixed offset, bool row) {
+// rounded half up to a whole pixel. z_view > 0. Inlined, as is Project_point, so that the two
+// divisions of a vertex and the next vertex's products overlap.
+[[gnu::always_inline]] inline int16_t Project_coordinate(Fixed c_view, Fixed z_view, Fixed scale,
+                                                         Fixed offset, bool row) {
   uint64_t magnitude = c_view < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(c_view))
                                   : static_cast<uint64_t>(c_view);
   uint64_t product = magnitude * static_cast<uint64_t>(static_cast<uint32_t>(View.distance));
@@ -55,7 +57,7 @@ struct Projected {
   Fixed view_z;
 };
 
-Projected Project_point(Fixed x, Fixed y, Fixed z) {
+[[gnu::always_inline]] inline Projected Project_point(Fixed x, Fixed y, Fixed z) {
   const Matrix4& m = View.matrix;
   Projected out;
   out.view_z = View_coordinate(m, 2, x, y, z);
