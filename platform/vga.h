@@ -126,6 +126,14 @@ inline void Video_store_dwords(uint16_t offset, uint32_t value, uint16_t count) 
     return;
   }
   uint32_t* words = &Vga.memory[offset];
+  if (lanes == 0xFFFFFFFFu) {
+    // All planes, as for a clear: each byte of the doubleword fills its memory word, so the
+    // doubleword is one 16-byte store.
+    uint32_t four[4];
+    for (int k = 0; k < 4; ++k) four[k] = static_cast<uint8_t>(value >> (8 * k)) * 0x01010101u;
+    for (uint16_t i = 0; i < count; ++i) std::memcpy(&words[4 * i], four, sizeof four);
+    return;
+  }
   for (uint32_t i = 0; i < 4u * count; ++i)
     Write_lanes(words[i], lanes, static_cast<uint8_t>(value >> (8 * (i & 3))));
 }
