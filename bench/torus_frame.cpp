@@ -103,18 +103,6 @@ void BM_Draw_frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw_frame);
 
-// The torus program's loop step: the three turns, then the frame.
-void BM_Torus_step(benchmark::State& state) {
-  Torus_scene& scene = Scene();
-  long before = allocations;
-  for (auto _ : state) {
-    Turn_tori(scene.tori);
-    Draw_frame();
-  }
-  Count_allocations(state, before);
-}
-BENCHMARK(BM_Torus_step);
-
 void BM_Project(benchmark::State& state) {
   Scene();
   long before = allocations;
@@ -148,8 +136,7 @@ void BM_Classify(benchmark::State& state) {
 }
 BENCHMARK(BM_Classify);
 
-// The sort of a list that the last frame left in order, and of one that a turn of the tori
-// has stirred.
+// The sort of a list that the last frame left in order.
 void BM_Sort_sorted(benchmark::State& state) {
   Scene();
   long before = allocations;
@@ -157,21 +144,6 @@ void BM_Sort_sorted(benchmark::State& state) {
   Count_allocations(state, before);
 }
 BENCHMARK(BM_Sort_sorted);
-
-void BM_Sort_after_turn(benchmark::State& state) {
-  Torus_scene& scene = Scene();
-  long before = allocations;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Turn_tori(scene.tori);
-    Project_all();
-    Classify_faces();
-    state.ResumeTiming();
-    Sort_faces();
-  }
-  Count_allocations(state, before);
-}
-BENCHMARK(BM_Sort_after_turn);
 
 void BM_Fill_faces(benchmark::State& state) {
   Scene();
@@ -192,6 +164,37 @@ void BM_Scan_out(benchmark::State& state) {
   Count_allocations(state, before);
 }
 BENCHMARK(BM_Scan_out);
+
+// The benchmarks that turn the tori come last, so that every step above measures the picture
+// that BM_Draw_frame draws.
+
+// The torus program's loop step: the three turns, then the frame.
+void BM_Torus_step(benchmark::State& state) {
+  Torus_scene& scene = Scene();
+  long before = allocations;
+  for (auto _ : state) {
+    Turn_tori(scene.tori);
+    Draw_frame();
+  }
+  Count_allocations(state, before);
+}
+BENCHMARK(BM_Torus_step);
+
+// The sort of a list that a turn of the tori has stirred.
+void BM_Sort_after_turn(benchmark::State& state) {
+  Torus_scene& scene = Scene();
+  long before = allocations;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Turn_tori(scene.tori);
+    Project_all();
+    Classify_faces();
+    state.ResumeTiming();
+    Sort_faces();
+  }
+  Count_allocations(state, before);
+}
+BENCHMARK(BM_Sort_after_turn);
 
 }  // namespace
 
