@@ -45,10 +45,12 @@ inline int16_t Saturated(Fixed c_view, bool row) {
   int64_t p = plane * scale + 0x8000;
   int64_t high = p >> 32;
   if (high > 0x7FFF || high < -0x8000) return p >= 0 ? Most : Least;
-  int64_t pixel = (p >> 16) + offset;
-  if (pixel > INT32_MAX || pixel < INT32_MIN) return Most;
-  pixel += 0x8000;
-  if (pixel > INT32_MAX || pixel < INT32_MIN) return Most;
+  // p shifted right by 16 fits 32 bits now; each of the two additions may overflow them.
+  int32_t pixel = 0;
+  if (__builtin_add_overflow(static_cast<int32_t>(p >> 16), offset, &pixel) ||
+      __builtin_add_overflow(pixel, 0x8000, &pixel)) {
+    return Most;
+  }
   return static_cast<int16_t>(pixel >> 16);
 }
 
