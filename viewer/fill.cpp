@@ -26,8 +26,8 @@ std::vector<Edge*> active;
 std::vector<int32_t> row_x;  // per active edge, its x on each row of the band
 std::vector<size_t> order;   // the active edges from left to right
 
-// Without branches: a borrow is as likely as not on a sloping edge, so a jump would often be
-// mispredicted.
+// Moves the edge on one row, without a jump: on a sloping edge a borrow is as likely as not, so
+// a jump would often be mispredicted.
 [[gnu::always_inline]] inline void Step(Edge& edge) {
   edge.x = edge.next_x;
   const int32_t fraction = edge.fraction - edge.remainder;
