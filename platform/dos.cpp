@@ -9,28 +9,18 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/host/host.h"
 #include "platform/host/settings.h"
 
 namespace {
 
-std::FILE* output_file = nullptr;  // nullptr: standard output is the terminal
+std::FILE* output_file = nullptr;  // nullptr: standard output is the process's own
 std::string output_path;
 std::string output_name;
 bool reporting = false;            // a run-time error report is being written
 
-// Temporary files of Replace_on_close files not yet closed; a halt removes them.
-std::vector<std::string>& Pending_temporaries() {
-  static std::vector<std::string> pending;
-  return pending;
-}
-
-void Forget_temporary(const std::string& path) {
-  auto& pending = Pending_temporaries();
-  std::erase(pending, path);
-}
+constexpr std::string_view Standard_output = "standard output";
 
 const char* Describe(int code) {
   switch (code) {
@@ -44,9 +34,16 @@ const char* Describe(int code) {
   }
 }
 
-void Put(std::FILE* file, std::string_view bytes, const std::string& name) {
+void Put(std::FILE* file, std::string_view bytes, std::string_view name) {
+  host::Check_interrupt();
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
     Run_error(Disk_write_error, name);
+}
+
+// Where a plain write goes: the file standard output was sent to, or the process's own.
+std::FILE* Output() { return output_file ? output_file : stdout; }
+std::string_view Output_name() {
+  return output_file ? std::string_view(output_name) : Standard_output;
 }
 
 // The machine is switched on before the program's main runs: the host settings are read and the
@@ -58,21 +55,23 @@ const bool switched_on = (host::Start(), true);
 
 [[noreturn]] void Halt(int exit_code) {
   if (output_file) std::fflush(output_file);
-  std::fflush(stdout);
-  for (const std::string& path : Pending_temporaries()) std::remove(path.c_str());
-  Pending_temporaries().clear();
+  // Output the process's standard output still holds is lost unless it is written now.
+  if (!reporting && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+    Run_error(Disk_write_error, Standard_output);
   host::Shut_down(exit_code);
+  Abandon_replacements();
   std::exit(exit_code);
 }
 
 [[noreturn]] void Run_error(int code, std::string_view file_name) {
   std::string report = "Runtime error " + std::to_string(code) + ": " + Describe(code) + " (" +
                        std::string(file_name) + ")";
-  if (reporting || (output_file && file_name == output_name)) {
+  bool to_errors = reporting || file_name == Output_name() || file_name == Standard_output;
+  reporting = true;
+  if (to_errors) {
     // Standard output itself failed: the report goes to the terminal's error stream.
     std::fprintf(stderr, "%s\n", report.c_str());
   } else {
-    reporting = true;
     Writeln(report);
   }
   Halt(code);
@@ -94,24 +93,12 @@ std::string Dos_name(std::string_view name) {
   return found;
 }
 
-void Write(std::string_view text) {
-  if (output_file) {
-    Put(output_file, text, output_name);
-  } else if (!text.empty()) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-  }
-}
+void Write(std::string_view text) { Put(Output(), text, Output_name()); }
 
 void Writeln(std::string_view text) {
-  if (output_file) {
-    Put(output_file, text, output_name);
-    Put(output_file, "\r\n", output_name);
-    if (std::fflush(output_file) != 0) Run_error(Disk_write_error, output_name);
-  } else {
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  }
+  Put(Output(), text, Output_name());
+  Put(Output(), output_file ? "\r\n" : "\n", Output_name());
+  if (std::fflush(Output()) != 0) Run_error(Disk_write_error, Output_name());
 }
 
 void Assign_output(std::string_view file_name) {
@@ -129,22 +116,13 @@ std::string Output_file_path() { return output_file ? output_path : std::string(
 
 Out_file::Out_file(std::string_view name, Mode mode) : name_(Dos_name(name)) {
   if (mode == Replace_on_close) {
-    std::filesystem::path target(name_);
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) Run_error(Access_denied, name_);
-    // mkstemp makes the file private; the finished file gets the permissions of any new file.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    file_ = fdopen(fd, "wb");
-    temporary_ = pattern;
-    Pending_temporaries().push_back(temporary_);
+    replacing_ = true;
+    if (!replacement_.Start(name_)) Run_error(Access_denied, name_);
+    file_ = replacement_.File();
   } else {
     file_ = std::fopen(name_.c_str(), "wb");
+    if (file_ == nullptr) Run_error(Access_denied, name_);
   }
-  if (file_ == nullptr) Run_error(Access_denied, name_);
 }
 
 Out_file::~Out_file() {
@@ -160,19 +138,10 @@ void Out_file::Writeln(std::string_view line) {
 
 void Out_file::Close() {
   if (file_ == nullptr) return;
-  bool failed = std::fclose(file_) != 0;
+  std::FILE* file = file_;
   file_ = nullptr;
-  if (!temporary_.empty()) {
-    std::string temporary = std::move(temporary_);
-    temporary_.clear();
-    Forget_temporary(temporary);
-    if (failed || std::rename(temporary.c_str(), name_.c_str()) != 0) {
-      std::remove(temporary.c_str());
-      Run_error(Disk_write_error, name_);
-    }
-  } else if (failed) {
-    Run_error(Disk_write_error, name_);
-  }
+  bool written = replacing_ ? replacement_.Finish() : std::fclose(file) == 0;
+  if (!written) Run_error(Disk_write_error, name_);
 }
 
 namespace {

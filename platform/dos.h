@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/replacement.h"
+
 // Run-time error codes, reported by Run_error.
 enum Run_error_code : int {
   File_not_found = 2,
@@ -16,8 +18,10 @@ enum Run_error_code : int {
   Invalid_numeric_format = 106,
 };
 
-// Ends the program with an exit code. The host writes one line on standard error naming the code
-// and, when standard output went to a file, that file.
+// Ends the program with an exit code: the one way every run ends. Standard output is flushed (a
+// failure there is run-time error 101), the host ends the run (host::Shut_down: the window
+// closes, the line on standard error), and every file still being replaced keeps its old
+// contents.
 [[noreturn]] void Halt(int exit_code);
 
 // The run-time library's input/output error: a one-line report naming the error and the file on
@@ -28,8 +32,9 @@ enum Run_error_code : int {
 // names ("Box.3d" finds box.3d); `name` itself when no file matches.
 std::string Dos_name(std::string_view name);
 
-// Standard output: the terminal until Assign_output sends it to a file (created empty, or
-// overwritten). In a file every line ends in CR LF and is flushed as soon as it is complete.
+// Standard output: the process's own until Assign_output sends it to a file (created empty, or
+// overwritten). In a file every line ends in CR LF and is flushed as soon as it is complete. A
+// write that fails is run-time error 101.
 void Write(std::string_view text);
 void Writeln(std::string_view text = {});
 void Assign_output(std::string_view file_name);
@@ -42,9 +47,10 @@ class Out_file {
  public:
   enum Mode {
     Overwrite,         // the named file is truncated at once
-    Replace_on_close,  // written under a temporary name beside it, put in its place by Close;
-                       // a halt before Close leaves the old file as it was
+    Replace_on_close,  // a Replacement: put in its place by Close, with the old file's
+                       // permissions; a halt before Close leaves the old file as it was
   };
+  // A file the program may not write (or a folder) is run-time error 5.
   explicit Out_file(std::string_view name, Mode mode = Overwrite);
   ~Out_file();
   Out_file(const Out_file&) = delete;
@@ -56,8 +62,9 @@ class Out_file {
 
  private:
   std::FILE* file_ = nullptr;
-  std::string name_;       // the name the program asked for, as it stands in the folder
-  std::string temporary_;  // Replace_on_close: where the text is written until Close
+  std::string name_;  // the name the program asked for, as it stands in the folder
+  Replacement replacement_;  // Replace_on_close
+  bool replacing_ = false;
 };
 
 // The date and time of day (the host setting TALON_CLOCK can fix them).

@@ -46,8 +46,10 @@ void Delay(uint16_t milliseconds) { host::Wait(milliseconds); }
 std::string Read_line() {
   std::string line;
   if (!Left_text_mode()) {
-    if (!std::getline(std::cin, line))
+    if (!std::getline(std::cin, line)) {
+      host::Check_interrupt();  // a signal ends a blocked read as the end of the input does
       host::Input_ended("standard input ended while the program waits for a line");
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
   }

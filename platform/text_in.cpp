@@ -1,5 +1,8 @@
 #include "platform/text_in.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,7 +31,13 @@ Text_in::Text_in(std::string text, std::string name) : text_(std::move(text)), n
 Text_in Text_in::Open(std::string_view name) {
   std::string dos_name = Dos_name(name);
   std::FILE* file = std::fopen(dos_name.c_str(), "rb");
-  if (file == nullptr) Run_error(File_not_found, dos_name);
+  if (file == nullptr)
+    Run_error(errno == EACCES || errno == EPERM ? Access_denied : File_not_found, dos_name);
+  struct stat status {};
+  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    Run_error(Access_denied, dos_name);
+  }
   std::string text;
   char buffer[1 << 16];
   std::size_t n;

@@ -8,7 +8,7 @@
 class Text_in {
  public:
   // Opens a file of the current folder, its name matched ignoring case; run-time error 2 when
-  // there is none.
+  // there is none, 5 when it may not be read (or is a folder).
   static Text_in Open(std::string_view name);
   // A line that has already been read (standard input); `name` names it in error reports.
   static Text_in From_text(std::string text, std::string name);

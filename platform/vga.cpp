@@ -194,6 +194,7 @@ void Let_retrace_pass() {
 uint32_t Frames_counted() { return beam.frames; }
 
 void Input_poll(bool answered) {
+  host::Check_interrupt();
   if (answered) {
     beam.unanswered_polls = 0;
   } else if (++beam.unanswered_polls >= Idle_polls) {

@@ -3,6 +3,8 @@
 // beside a test's sources. Names without a folder are in the test's own scratch folder, the
 // current folder while it runs (testing/scratch_main.cpp).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,4 +43,13 @@ inline std::filesystem::path Source_path(const std::filesystem::path& name) {
     return name;
   }
   return std::filesystem::path(folder) / name;
+}
+
+// In a test's child process (a death test): root gives up its right to read and write any file,
+// so that a file's mode counts as it does for a user. The scratch folder is opened to that user.
+inline void Give_up_root() {
+  if (geteuid() != 0) return;
+  constexpr uid_t Nobody = 65534;
+  chmod(".", 0777);
+  if (setgid(Nobody) != 0 || setuid(Nobody) != 0) std::abort();
 }

@@ -2,7 +2,10 @@
 // drives must end. The window, when there is one, shows the pictures and adds the user's input.
 #include "platform/host/host.h"
 
+#include <signal.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +30,7 @@ constexpr uint32_t Frames_after_script = 600;
 struct Host_state {
   bool in_process = false;  // a test drives the machine: no script, no window, no time limit
   bool window = false;
+  bool interrupted = false;
   std::string script_name;
   Script script;
   std::size_t next = 0;  // the first event not yet played
@@ -36,6 +40,23 @@ struct Host_state {
 Host_state& State() {
   static Host_state state;
   return state;
+}
+
+volatile std::sig_atomic_t caught_signal = 0;
+
+extern "C" void Catch_signal(int number) { caught_signal = number; }
+
+// INT and TERM set a flag that the machine looks at; the handler is then gone, so a second signal
+// ends a program that no longer looks. A signal the run was started to ignore stays ignored.
+void Catch_signals() {
+  for (int number : {SIGINT, SIGTERM}) {
+    struct sigaction action {}, old {};
+    action.sa_handler = Catch_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;  // and no SA_RESTART: a blocking read returns at once
+    sigaction(number, &action, &old);
+    if (old.sa_handler == SIG_IGN) sigaction(number, &old, nullptr);
+  }
 }
 
 [[noreturn]] void Refuse_script(const std::string& message) {
@@ -55,6 +76,7 @@ Script Load_script(const std::string& name) {
 }
 
 void Shoot(const Script_event& e) {
+  // Written whole under another name and renamed: a failed shot leaves an older picture.
   Display_format format = Current_display();
   std::vector<uint32_t> pixels(static_cast<std::size_t>(format.width) * format.height);
   Scan_out_rgb(pixels.data());
@@ -117,6 +139,7 @@ namespace host {
 void Start() {
   const Host_settings& settings = Settings();
   Host_state& s = State();
+  Catch_signals();
   s.window = settings.window;
   if (!settings.script.empty()) {
     s.script_name = settings.script;
@@ -137,6 +160,7 @@ void Start() {
 }
 
 void Retrace() {
+  Check_interrupt();
   Host_state& s = State();
   if (s.window) Window_show();
   Play_due();
@@ -156,6 +180,7 @@ void Idle() {
 }
 
 void Wait(uint16_t milliseconds) {
+  Check_interrupt();
   if (State().window) Window_wait(milliseconds);
 }
 
@@ -164,10 +189,20 @@ void Wait(uint16_t milliseconds) {
   Halt(3);
 }
 
+void Check_interrupt() {
+  int number = caught_signal;
+  if (number == 0) return;
+  caught_signal = 0;
+  State().interrupted = true;
+  Halt(128 + number);
+}
+
 void Shut_down(int exit_code) {
   if (State().window) Window_close();
   std::string log = Output_file_path();
-  if (log.empty()) {
+  if (State().interrupted) {
+    std::fprintf(stderr, "talon: interrupted\n");
+  } else if (log.empty()) {
     std::fprintf(stderr, "talon: exit code %d\n", exit_code);
   } else {
     std::fprintf(stderr, "talon: exit code %d (messages in %s)\n", exit_code, log.c_str());

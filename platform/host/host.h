@@ -25,8 +25,15 @@ void Wait(uint16_t milliseconds);
 // The program waits for input that cannot come: a line on standard error, then a halt with code 3.
 [[noreturn]] void Input_ended(std::string_view why);
 
-// The program is ending with this exit code: the host closes its window and writes the halt line
-// on standard error.
+// Ctrl-C (INT) or a TERM signal asks the run to end. The machine looks at every input poll,
+// retrace, wait and write, and there ends the run through Halt with the line "talon: interrupted"
+// and exit code 130 or 143 (so files being replaced keep their old contents). A second signal
+// before that ends the process at once.
+void Check_interrupt();
+
+// The end of every run, whatever ends it (Halt calls it, and only Halt): the window closes and the
+// halt line goes to standard error. A part of the host that writes files of its own finishes them
+// here; the program's unfinished replacements are abandoned after it.
 void Shut_down(int exit_code);
 
 // Back to a machine just switched on, driven by a test in the same process: no script, no window,

@@ -2,11 +2,12 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/replacement.h"
 
 namespace {
 
@@ -54,18 +55,19 @@ bool Encode(std::FILE* file, int width, int height, const uint32_t* pixels, png_
 
 bool Write_png(const std::string& path, int width, int height, const uint32_t* pixels,
                std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
+  Replacement file;
+  if (!file.Start(path)) {
+    error = std::strerror(file.Error());
     return false;
   }
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-  bool written = Encode(file, width, height, pixels, row.data());
-  if (!written) error = png_message;
-  if (std::fclose(file) != 0 && written) {
-    error = std::strerror(errno);
-    written = false;
+  if (!Encode(file.File(), width, height, pixels, row.data())) {
+    error = png_message;
+    return false;
   }
-  if (!written) std::remove(path.c_str());
-  return written;
+  if (!file.Finish()) {
+    error = std::strerror(file.Error());
+    return false;
+  }
+  return true;
 }

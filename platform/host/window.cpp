@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/host/host.h"
 #include "platform/host/settings.h"
 #include "platform/machine.h"
 #include "platform/scan_out.h"
@@ -284,7 +285,7 @@ void Open_window() {
   if (W().window) W().renderer = SDL_CreateRenderer(W().window, -1, 0);
   if (W().renderer == nullptr) {
     std::fprintf(stderr, "talon: the window cannot be opened: %s\n", SDL_GetError());
-    std::exit(2);
+    Halt(2);
   }
   // The picture fills the window at 4:3, bordered as the window's shape requires.
   SDL_RenderSetLogicalSize(W().renderer, 320 * scale, 240 * scale);
@@ -325,6 +326,7 @@ void Cyberman_words(const Controller_axes& axes, int16_t words[6]) {
 
 bool Window_start(bool cyberman, std::string& error) {
   W().script_cyberman = cyberman;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C is the host's, not a closed window
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     error = SDL_GetError();
     SDL_Quit();
@@ -345,6 +347,7 @@ void Window_show() {
 void Window_wait(unsigned milliseconds) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < until) {
+    host::Check_interrupt();
     if (W().started) Pump();
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(5),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/dos.h"
@@ -96,6 +97,80 @@ TEST_F(DosDeathTest, ReplacedFilesAppearWhole) {
   struct stat status {};
   ASSERT_EQ(stat("model.3d", &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u);
+}
+
+// A replacement takes the old file's mode, and replaces the file a symbolic link names (one that
+// does not exist yet too) while the link stays a link.
+TEST_F(Dos, ReplacementsKeepTheModeAndFollowLinks) {
+  Write_file("model.3d", "old");
+  chmod("model.3d", 0640);
+  std::filesystem::create_symlink("model.3d", "link.3d");
+  std::filesystem::create_symlink("fresh.3d", "dangling.3d");
+  for (const char* name : {"link.3d", "dangling.3d"}) {
+    Out_file out(name, Out_file::Replace_on_close);
+    out.Writeln("new");
+    out.Close();
+    EXPECT_TRUE(std::filesystem::is_symlink(name)) << name;
+  }
+  EXPECT_EQ(Read_file("model.3d"), "new\r\n");
+  EXPECT_EQ(Read_file("fresh.3d"), "new\r\n");
+  struct stat status {};
+  ASSERT_EQ(stat("model.3d", &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+// A file the program may not write, or read, or a folder where a file should be, is run-time
+// error 5, and the file stays as it was.
+TEST_F(DosDeathTest, FilesThatMayNotBeUsedAreAccessDenied) {
+  struct Case {
+    void (*use)();
+    const char* report;
+  };
+  const Case cases[] = {
+      {[] { Out_file("Locked.3d", Out_file::Replace_on_close); },
+       "Runtime error 5: file access denied (locked.3d)\r\n"},
+      {[] { Out_file("locked.3d"); }, "Runtime error 5: file access denied (locked.3d)\r\n"},
+      {[] { Text_in::Open("unreadable.3d"); },
+       "Runtime error 5: file access denied (unreadable.3d)\r\n"},
+      {[] { Text_in::Open("folder.3d"); }, "Runtime error 5: file access denied (folder.3d)\r\n"},
+      {[] { Out_file("folder.3d", Out_file::Replace_on_close); },
+       "Runtime error 5: file access denied (folder.3d)\r\n"},
+  };
+  Write_file("locked.3d", "old");
+  chmod("locked.3d", 0444);
+  Write_file("unreadable.3d", "old");
+  chmod("unreadable.3d", 0);
+  std::filesystem::create_directory("folder.3d");
+  for (const Case& c : cases) {
+    auto run = [&c] {
+      Give_up_root();
+      Assign_output("OUTPUT.LOG");
+      c.use();
+      Halt(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(5), "exit code 5");
+    EXPECT_EQ(Read_file("OUTPUT.LOG"), c.report);
+    EXPECT_EQ(Read_file("locked.3d"), "old");
+    std::filesystem::remove("OUTPUT.LOG");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            3);
+}
+
+// Output lost on the process's own standard output (a full disk behind a redirection) is
+// run-time error 101, reported on standard error, whether a line or the end of the run finds it.
+TEST_F(DosDeathTest, StandardOutputWriteErrorsAreError101) {
+  for (bool whole_line : {true, false}) {
+    auto run = [whole_line] {
+      if (std::freopen("/dev/full", "w", stdout) == nullptr) std::abort();
+      if (whole_line) Writeln("a line");
+      Write("part of a line");
+      Halt(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(101),
+                "Runtime error 101: disk write error \\(standard output\\)");
+  }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // Headless runs of the probe program, driven by scripts.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/scan_out.h"
 #include "platform/tests/png_read.h"
@@ -19,11 +23,11 @@ struct Probe_run {
   std::string log;     // probe.log
 };
 
-// The probe in the scratch folder with `script` as its input script; a run is cut off after a
-// minute, so a run that would hang fails.
-Probe_run Probe(const std::string& script) {
+// The probe in the scratch folder with `script` as its input script, after the shell commands
+// `before`; a run is cut off after a minute, so a run that would hang fails.
+Probe_run Probe(const std::string& script, const std::string& before = "") {
   Write_file("script.txt", script);
-  std::string command = std::string("env TALON_HOST=headless TALON_SCRIPT=script.txt timeout 60 ") +
+  std::string command = before + " env TALON_HOST=headless TALON_SCRIPT=script.txt timeout 60 " +
                         TALON_PROBE + " </dev/null >stdout.txt 2>stderr.txt";
   int status = std::system(command.c_str());
   Probe_run run;
@@ -87,6 +91,55 @@ TEST(Headless, ShotHoldsTheColoursOfTheShownPage) {
   EXPECT_EQ(Dac_to_8_bits(63), 255);
   EXPECT_EQ(Dac_to_8_bits(0), 0);
   EXPECT_EQ(Dac_to_8_bits(31), 125);
+}
+
+// A shot that cannot be written whole (here a file size limit stands for a full disk) ends the run
+// with code 4 and leaves the older picture of that name as it was.
+TEST(Headless, FailedShotKeepsTheOlderPicture) {
+  Write_file("view.png", "an older picture");
+  Probe_run run = Probe("3 shot view.png\n4 end\n", "ulimit -f 1; trap '' XFSZ;");
+  EXPECT_EQ(run.exit_code, 4) << run.errors;
+  EXPECT_NE(run.errors.find("talon: the shot view.png of script line 1 could not be written"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(Read_file("view.png"), "an older picture");
+}
+
+// Ctrl-C or TERM while a file is being replaced: one line, the shell's code for the signal, the
+// old file as it was and no temporary file left.
+TEST(Headless, InterruptEndsTheRunAndKeepsFilesBeingReplaced) {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    Write_file("replaced.txt", "old");
+    Write_file("script.txt", "1 keys r\n100000 end\n");  // paced: the end is half an hour away
+    pid_t probe = fork();
+    ASSERT_GE(probe, 0);
+    if (probe == 0) {
+      if (!std::freopen("stdout.txt", "w", stdout) || !std::freopen("stderr.txt", "w", stderr))
+        _exit(99);
+      char* environment[] = {const_cast<char*>("TALON_HOST=headless"),
+                             const_cast<char*>("TALON_SCRIPT=script.txt"),
+                             const_cast<char*>("TALON_RATE=60"), nullptr};
+      execle(TALON_PROBE, TALON_PROBE, nullptr, environment);
+      _exit(98);
+    }
+    for (int tenth = 0; tenth < 100 && Read_file("probe.log").find("replacing") == std::string::npos;
+         ++tenth)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(probe, signal_number);
+    int status = 0;
+    waitpid(probe, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal_number;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+    EXPECT_EQ(Read_file("stderr.txt"), "talon: interrupted\n");
+    EXPECT_EQ(Read_file("replaced.txt"), "old");
+    std::filesystem::remove("probe.log");
+  }
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    ++files;
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+  EXPECT_EQ(files, 5);  // replaced.txt, script.txt, stdout.txt, stderr.txt, probe.started
 }
 
 TEST(Headless, FaultyScriptIsRefusedBeforeTheProgramStarts) {

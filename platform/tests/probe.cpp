@@ -1,7 +1,8 @@
 // A small program of the machine itself, for the tests of the hosts: it shows a known picture
 // and writes to probe.log, frame by frame, every key, mouse motion, button change and CyberMan
 // state it receives. Keys with a meaning: q ends the run, w waits for keys without drawing
-// frames, l reads a line, s saves its own picture as probe.png.
+// frames, l reads a line, s saves its own picture as probe.png, r starts replacing replaced.txt
+// and, half way through, waits for keys without drawing frames.
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -55,6 +56,12 @@ void Take_key() {
   char key = Read_key();
   Log_key(key);
   if (key == 'q') Halt(0);
+  if (key == 'r') {
+    Out_file replaced("replaced.txt", Out_file::Replace_on_close);
+    replaced.Writeln("half");
+    Log("replacing");
+    for (;;) Log_key(Read_key());
+  }
   if (key == 'w') {
     for (;;) Log_key(Read_key());
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window host under a display server of its own: starts Xvfb on a free display, runs the
 # probe in a real window, types keys with xdotool and checks that they arrive as DOS keys, then
-# compares a screenshot of the window with the picture the probe saved of itself.
+# compares a screenshot of the window with the picture the probe saved of itself; then Ctrl-C
+# ends a second run.
 # Usage: window_test.sh PROBE PNG_COMPARE. Every wait is bounded.
 set -euo pipefail
 probe="$1"
@@ -27,4 +28,16 @@ timeout 20 import -window "$window" screen.png || fail "no screenshot"
 timeout 10 xdotool key q
 wait "$probe_pid" || fail "the probe ended with code $?"
 grep -q "talon: exit code 0 (messages in .*probe.log)" probe.err || fail "no halt line"
+
+# Ctrl-C (SIGINT; with job control a background run does not ignore it) is no closed window.
+set -m
+TALON_HOST=window SDL_AUDIODRIVER=dummy timeout 60 "$probe" >probe.out 2>probe.err &
+probe_pid=$!
+watch_pid "$probe_pid"
+find_window >/dev/null || fail "the second window did not open"
+kill -INT "$(pgrep -P "$probe_pid")"
+status=0
+wait "$probe_pid" || status=$?
+[ "$status" -eq 130 ] || fail "Ctrl-C ended the probe with code $status"
+[ "$(cat probe.err)" = "talon: interrupted" ] || fail "Ctrl-C gave '$(cat probe.err)'"
 echo "window test: passed"

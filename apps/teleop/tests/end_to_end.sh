@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # teleop run headless: the two text pages answered on standard input, then the arm driven from
-# an input script, each picture compared byte for byte with its stored copy.
+# an input script, each picture compared byte for byte with its stored copy; then Ctrl-C at a
+# page.
 #   end_to_end.sh PROGRAM MODELS
 # With TALON_UPDATE_GOLDEN=1 the pictures are stored instead of compared.
 set -euo pipefail
@@ -53,4 +54,21 @@ for i in "${!pictures[@]}"; do
     cmp -s "pic$i.pcx" "$here/golden/$name" || fail "pic$i.pcx differs from golden/$name"
   fi
 done
+
+# Ctrl-C at the first page, where teleop waits for a line: one line and the shell's code, not the
+# end of standard input. (Job control, so that the background run does not ignore SIGINT.)
+mkfifo pages
+exec 3<>pages  # a writer that never writes: the read blocks
+set -m
+TALON_HOST=headless "$program" < pages > stdout.txt 2> stderr.txt &
+teleop_pid=$!
+for _ in $(seq 100); do grep -q "Press ENTER" stdout.txt && break; sleep 0.1; done
+kill -INT "$teleop_pid"
+set +e
+wait "$teleop_pid"
+status=$?
+set -e
+exec 3>&-
+[ "$status" -eq 130 ] || fail "Ctrl-C at a page: exit code $status"
+[ "$(cat stderr.txt)" = "talon: interrupted" ] || fail "Ctrl-C at a page: $(cat stderr.txt)"
 echo ok
