@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/host/settings.h"
 #include "platform/real_text.h"
 #include "sim/continuous.h"
 #include "sim/entity.h"
@@ -61,6 +62,7 @@ void Simulation::Init() {
   *this = Simulation();
   initialised = true;
   Read_stamp(start_stamp);
+  if (Settings().trace) Trace_on();  // the host setting TALON_TRACE=1
 }
 
 void Simulation::Set_event_procedure(Procedure procedure) { event_procedure = procedure; }

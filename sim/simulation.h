@@ -7,7 +7,8 @@
 //
 // A program has one executive, the global `Sim`. `Sim.Init()` comes first: it forgets every block,
 // entity, state variable and record made before it, and frees those that an earlier run made, so
-// that one process can build and run one model after another.
+// that one process can build and run one model after another. With the host setting TALON_TRACE=1
+// it also switches the trace on, as if the program had called Trace_on right after it.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -24,7 +24,8 @@
 
 namespace {
 
-// A headless run ends when this many frames pass after the script's last event.
+// A headless run ends when this many frames pass after the script's last event, unless the
+// script let the program run to its end.
 constexpr uint32_t Frames_after_script = 600;
 
 struct Host_state {
@@ -35,6 +36,7 @@ struct Host_state {
   Script script;
   std::size_t next = 0;  // the first event not yet played
   uint32_t last_event_frame = 0;
+  bool run_to_end = false;  // the script lets the program run until it ends by itself
 };
 
 Host_state& State() {
@@ -106,6 +108,7 @@ void Play(const Script_event& e) {
       break;
     }
     case Script_event::Shot: Shoot(e); break;
+    case Script_event::Run_to_end: State().run_to_end = true; break;
     case Script_event::End:
       std::fprintf(stderr, "talon: the script ends the run (line %d, frame %u)\n", e.line,
                    Frames_counted());
@@ -164,7 +167,7 @@ void Retrace() {
   Host_state& s = State();
   if (s.window) Window_show();
   Play_due();
-  if (!s.window && !s.in_process && Script_done() &&
+  if (!s.window && !s.in_process && !s.run_to_end && Script_done() &&
       Frames_counted() - s.last_event_frame >= Frames_after_script) {
     std::fprintf(stderr, "talon: %u frames have passed since the script's last event, and no end\n",
                  Frames_after_script);

@@ -156,6 +156,8 @@ Script_event Event(std::string_view rest) {
     e.text = file;
   } else if (verb == "end") {
     e.verb = Script_event::End;
+  } else if (verb == "run-to-end") {
+    e.verb = Script_event::Run_to_end;
   } else {
     throw Refusal{"unknown verb \"" + std::string(verb) + "\""};
   }

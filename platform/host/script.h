@@ -1,7 +1,8 @@
 #pragma once
 // Input scripts: what the user does, frame by frame, in a headless run (or in a window, on top of
 // the user). One event a line, `N VERB ARGS`, N the number of frames shown at or after which the
-// event happens; `#` starts a comment. A first line `devices mouse|cyberman|both|none` says which
+// event happens; `#` starts a comment. `N run-to-end` lets the program run on from frame N until
+// it ends by itself. A first line `devices mouse|cyberman|both|none` says which
 // drivers answer.
 #include <cstdint>
 #include <optional>
@@ -10,7 +11,7 @@
 #include <vector>
 
 struct Script_event {
-  enum Verb { Keys, Ext, Move, Buttons, Pad, Shot, End };
+  enum Verb { Keys, Ext, Move, Buttons, Pad, Shot, End, Run_to_end };
   uint32_t frame = 0;
   int line = 0;
   Verb verb = End;

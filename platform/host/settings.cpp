@@ -56,6 +56,11 @@ Host_settings Read() {
       Refuse("TALON_CLOCK", clock, "a date and time YYYY-MM-DDTHH:MM:SS");
     s.clock = c;
   }
+  if (const char* trace = std::getenv("TALON_TRACE"); trace && *trace) {
+    if (std::strcmp(trace, "1") != 0 && std::strcmp(trace, "0") != 0)
+      Refuse("TALON_TRACE", trace, "0 or 1");
+    s.trace = *trace == '1';
+  }
   return s;
 }
 

@@ -15,6 +15,7 @@ struct Host_settings {
   int scale = 3;                  // TALON_SCALE: window scale
   int rate = 0;                   // TALON_RATE: vertical refreshes per second, 0 = no pacing
   std::optional<Clock_reading> clock;  // TALON_CLOCK: a fixed date and time
+  bool trace = false;             // TALON_TRACE=1: the simulation trace is on from Sim.Init
 };
 
 // Read once, on first use. A malformed setting ends the run with a message on standard error.

@@ -174,4 +174,18 @@ TEST(Headless, WaitForInputTheScriptNeverGivesEndsTheRun) {
   EXPECT_NE(drawing.errors.find("600 frames have passed"), std::string::npos) << drawing.errors;
 }
 
+TEST(Headless, RunToEndLetsTheProgramEndByItself) {
+  // n: the probe ends 1000 frames later, beyond the 600 that would otherwise cut the run.
+  Probe_run run = Probe("5 keys n\n6 run-to-end\n");
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.log, "frame 5 key 110\r\nframe 1005 ended by itself\r\n");
+
+  // A program that waits for input that will never come still ends the run.
+  Probe_run waiting = Probe("1 run-to-end\n2 keys w\n");
+  EXPECT_EQ(waiting.exit_code, 3);
+  EXPECT_NE(waiting.errors.find("waits for input and the script has no more to give"),
+            std::string::npos)
+      << waiting.errors;
+}
+
 }  // namespace

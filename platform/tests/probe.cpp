@@ -2,7 +2,8 @@
 // and writes to probe.log, frame by frame, every key, mouse motion, button change and CyberMan
 // state it receives. Keys with a meaning: q ends the run, w waits for keys without drawing
 // frames, l reads a line, s saves its own picture as probe.png, r starts replacing replaced.txt
-// and, half way through, waits for keys without drawing frames.
+// and, half way through, waits for keys without drawing frames, n ends the run by itself 1000
+// frames later.
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -52,6 +53,8 @@ void Log(const std::string& what) {
 
 void Log_key(char key) { Log("key " + std::to_string(static_cast<uint8_t>(key))); }
 
+uint32_t end_frame = 0;  // after key n: the frame at which the probe ends by itself
+
 void Take_key() {
   char key = Read_key();
   Log_key(key);
@@ -70,6 +73,7 @@ void Take_key() {
     Save_picture();
     Log("saved");
   }
+  if (key == 'n') end_frame = harness::Frames_shown() + 1000;
 }
 
 }  // namespace
@@ -92,6 +96,10 @@ int main() {
   int16_t pad[6] = {};
   for (;;) {
     Flip(0);
+    if (end_frame != 0 && harness::Frames_shown() >= end_frame) {
+      Log("ended by itself");
+      Halt(0);
+    }
     while (Key_pressed()) Take_key();
     if (!mouse) continue;
     Registers motion;

@@ -17,13 +17,14 @@ TEST(Script, EveryVerbInFrameOrder) {
       "9 pad -8192 8191 0 1 2 -3\r\n"
       "12 shot view.PNG\n"
       "0 keys \\x41\\101\\e\\t\\\\\\#\\b\n"
-      "20 end\n",
+      "20 end\n"
+      "15 run-to-end\n",
       error);
   ASSERT_TRUE(script) << error;
   EXPECT_TRUE(script->mouse_driver);
   EXPECT_TRUE(script->cyberman);
   const auto& e = script->events;
-  ASSERT_EQ(e.size(), 8u);
+  ASSERT_EQ(e.size(), 9u);
   EXPECT_EQ(e[0].verb, Script_event::Keys);
   EXPECT_EQ(e[0].frame, 0u);
   EXPECT_EQ(e[0].text, "AA\x1b\t\\#\b");
@@ -42,8 +43,10 @@ TEST(Script, EveryVerbInFrameOrder) {
   EXPECT_EQ(e[5].line, 4);
   EXPECT_EQ(e[6].verb, Script_event::Shot);
   EXPECT_EQ(e[6].text, "view.PNG");
-  EXPECT_EQ(e[7].verb, Script_event::End);
-  EXPECT_EQ(e[7].frame, 20u);
+  EXPECT_EQ(e[7].verb, Script_event::Run_to_end);
+  EXPECT_EQ(e[7].frame, 15u);
+  EXPECT_EQ(e[8].verb, Script_event::End);
+  EXPECT_EQ(e[8].frame, 20u);
 }
 
 TEST(Script, DevicesDefaultToTheMouse) {
@@ -83,6 +86,7 @@ TEST(Script, FaultyLinesAreRefusedByNumber) {
       {"5 keys a\\q\n", "line 1: unknown escape \\q"},
       {"5 shot picture.bmp\n", "line 1: shot takes a file name ending in .png"},
       {"5 end now\n", "line 1: unexpected \"now\""},
+      {"5 run-to-end 9\n", "line 1: unexpected \"9\""},
       {"5\n", "line 1: a frame number without a verb"},
       {"1 keys a\ndevices none\n", "line 2: devices must be the first line"},
       {"devices joystick\n", "line 1: devices are mouse, cyberman, both or none, not \"joystick\""},

@@ -1,8 +1,13 @@
 // Results.out, the statistics and the results summary, and the trace switch.
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "sim/tests/sim_fixture.h"
+#include "testing/files.h"
 
 namespace {
 
@@ -96,6 +101,32 @@ TEST_F(RecordsTest, TheTraceSwitch) {
   EXPECT_EQ(Trace_lines(),
             (std::vector<std::string>{"Simulation terminated after time : " + R(0.5), "",
                                       "Simulation took 0 seconds to complete."}));
+}
+
+// The host setting TALON_TRACE=1 switches the trace on at Init for a model that never does. The
+// settings are read when the machine switches on, so the model runs in a fresh copy of this
+// program, started with the setting in a folder of its own, and answers through its exit code.
+TEST(TraceSetting, TraceIsOnFromInit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("TALON_TRACE", "1", 1);
+  EXPECT_EXIT(
+      {
+        std::string folder = (std::filesystem::temp_directory_path() / "talon-trace-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) std::_Exit(8);
+        std::filesystem::current_path(folder);
+        Sim.Init();
+        Create(Constant, 1, 0, 0, 1);
+        ::testing::internal::CaptureStdout();
+        Sim.Run(2);
+        ::testing::internal::GetCapturedStdout();
+        std::vector<std::string> trace = Split_lines(Read_file("TRACE.LOG"), "\r\n");
+        bool traced = In_order(trace, {"Starting simulation execution", "Time : " + R(0),
+                                       "Time : " + R(1), "Entity 1 created", "Entity 1 destroyed"});
+        std::filesystem::remove_all(folder);
+        std::_Exit(traced ? 0 : 9);
+      },
+      ::testing::ExitedWithCode(0), "");
+  unsetenv("TALON_TRACE");
 }
 
 }  // namespace
