@@ -1,5 +1,5 @@
 // The display's drawing routines on the card, unpaced: the page clear, the fill of a few typical
-// faces and a line of text.
+// faces (one of them of 32,000 corners) and a line of text.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -44,6 +44,11 @@ void BM_Fill_near_cut_quad(benchmark::State& state) {
   Fill(state, {{60, 40, 30}, {260, 40, 20}, {300, 230, 0}, {20, 230, 0}});
 }
 BENCHMARK(BM_Fill_near_cut_quad);
+
+// One face of 32,000 corners that crosses the near limit at every edge: its cut points are
+// sorted, and its 32,000 edges are all active in one band.
+void BM_Fill_near_cut_comb(benchmark::State& state) { Fill(state, Near_cut_comb(32000)); }
+BENCHMARK(BM_Fill_near_cut_comb)->Unit(benchmark::kMillisecond);
 
 void BM_Draw_text_line(benchmark::State& state) {
   Start_display();

@@ -4,6 +4,7 @@
 // writes through the sequencer's map mask, byte reads through the graphics controller's read
 // map select. The registers are reached through the ports (ports.h).
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -136,6 +137,21 @@ inline void Video_store_dwords(uint16_t offset, uint32_t value, uint16_t count) 
   }
   for (uint32_t i = 0; i < 4u * count; ++i)
     Write_lanes(words[i], lanes, static_cast<uint8_t>(value >> (8 * (i & 3))));
+}
+
+// While the planes are unchained, the four plane bytes of each address sit side by side in plane
+// order, so a row of an unchained page is one run of pixel bytes in screen order. A routine that
+// writes whole runs of pixels in one colour through the map mask (the fill) may instead write
+// them there directly, as its plane-masked stores would leave them, and then leave the map mask
+// as those stores would. That holds while the planes are unchained and the sequencer index is at
+// the map mask, so that the mask writes would reach it.
+inline bool Video_pixels_direct() { return !Vga.chain4 && Vga.sequencer_index == 0x02; }
+
+// The pixel bytes of the planes at `offset`: pixel k of the four is at [k], the next address's
+// at [4] to [7].
+inline uint8_t* Video_pixel_bytes(uint16_t offset) {
+  static_assert(std::endian::native == std::endian::little, "byte lane p is the byte at 4a + p");
+  return reinterpret_cast<uint8_t*>(Vga.memory.data()) + 4u * offset;
 }
 
 inline uint8_t Video_read_byte(uint16_t offset) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -18,13 +19,26 @@ struct Screen_point {
   int16_t y = 0;
 };
 
-// Storage reused from face to face, so that a frame allocates nothing once it has grown. Each
-// face sizes it up front from its ring, and then fills it by index.
+// Storage reused from face to face, so that a frame allocates nothing once it has grown. It is
+// filled by index, and grows while a face's ring is walked.
 std::vector<Edge> edges;
 std::vector<Screen_point> near_cuts;  // where the face's edges cross the near limit
 std::vector<Edge*> active;
-std::vector<int32_t> row_x;  // per active edge, its x on each row of the band
-std::vector<size_t> order;   // the active edges from left to right
+
+// Room for the faces of up to `vertices` vertices: each vertex starts at most one edge and one
+// cut point, and each two cut points add one more edge.
+void Make_room(size_t vertices) {
+  near_cuts.resize(vertices);
+  edges.resize(vertices + vertices / 2);
+  active.resize(edges.size());
+}
+
+// An active edge of a band with its x on the band's first and last rows.
+struct Ordered_edge {
+  int32_t first_x, last_x;
+  Edge* edge;
+};
+std::vector<Ordered_edge> order;  // the active edges from left to right
 
 // Moves the edge on one row, without a jump: on a sloping edge a borrow is as likely as not, so
 // a jump would often be mispredicted.
@@ -53,20 +67,61 @@ void Skip_rows(Edge& edge, int rows) {
                                        all * edge.denominator);
 }
 
-// Writes spans in one colour through the map mask, whose index is already selected. The mask
-// changes with nearly every byte a face's narrow spans write, so it is written every time: a
-// test for an unchanged mask would cost more, being as hard to foresee as it is.
-class Span_writer {
+// The two ways spans of one colour are written. Where the card allows it (Video_pixels_direct),
+// a span's pixels go straight into its pixel bytes, and the map mask is set once at the end to
+// what the plane-masked stores of the last span would have left (Finish). Otherwise every span
+// goes through the map mask, whose index is already selected: its data port is written for every
+// byte, since the mask changes with nearly every byte a face's narrow spans write. Each takes
+// spans already clipped to the screen's columns, xl <= xr or both in one plane byte.
+class Direct_spans {
  public:
-  explicit Span_writer(uint8_t colour)
+  explicit Direct_spans(uint8_t colour)
+      : pixels_(Video_pixel_bytes(0)), pattern_(colour * 0x0101010101010101ull) {}
+
+  [[gnu::always_inline]] void Span(uint16_t row_offset, int32_t xl, int32_t xr) {
+    last_xl_ = xl;
+    last_xr_ = xr;
+    const int32_t n = xr - xl + 1;  // below 1 only within one plane byte: nothing to write
+    if (n <= 0) return;
+    uint8_t* const at = pixels_ + 4 * row_offset + xl;
+    const uint64_t pattern = pattern_;
+    if (n <= 8) {
+      // One word of eight pixels, the span's first n in the colour: a page row is followed by
+      // others, so the word never reaches beyond the card's memory.
+      uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const uint64_t span = ~uint64_t{0} >> (64 - 8 * n);
+      word = (word & ~span) | (pattern & span);
+      std::memcpy(at, &word, sizeof word);
+      return;
+    }
+    for (int32_t i = 0; i < n - 8; i += 8) std::memcpy(at + i, &pattern, sizeof pattern);
+    std::memcpy(at + n - 8, &pattern, sizeof pattern);
+  }
+
+  // After the last span: the map mask as the last span's plane-masked stores leave it.
+  void Finish() const {
+    if (last_xl_ < 0) return;
+    const uint8_t right = Right_edge_mask[last_xr_ & 3];
+    Port_out(Sequencer_data_port,
+             last_xl_ >> 2 == last_xr_ >> 2 ? Left_edge_mask[last_xl_ & 3] & right : right);
+  }
+
+ private:
+  uint8_t* pixels_;
+  uint64_t pattern_;
+  int32_t last_xl_ = -1;  // the last span, if any
+  int32_t last_xr_ = -1;
+};
+
+class Masked_spans {
+ public:
+  explicit Masked_spans(uint8_t colour)
       : colour_(colour), pair_(static_cast<uint16_t>(colour * 0x0101)) {}
 
-  // Pixels xl to xr of the row that starts at row_offset, clipped to the screen's columns.
-  [[gnu::always_inline]] void Span(uint16_t row_offset, int32_t xl, int32_t xr) {
-    if (xl >= Screen_width || xr < 0) return;
-    xl = std::max(xl, 0);
-    xr = std::min<int32_t>(xr, Screen_width - 1);
-    if (xr < (xl & ~3)) return;
+  // The edge bytes with their edge masks, the whole bytes between as word stores (and one byte
+  // store for an odd count) to all planes.
+  void Span(uint16_t row_offset, int32_t xl, int32_t xr) const {
     const int32_t first = xl >> 2;
     const int32_t last = xr >> 2;
     const uint16_t at = static_cast<uint16_t>(row_offset + first);
@@ -89,12 +144,25 @@ class Span_writer {
     Video_write_byte(static_cast<uint16_t>(row_offset + last), colour_);
   }
 
+  void Finish() const {}
+
  private:
   static void Mask(uint8_t planes) { Port_out(Sequencer_data_port, planes); }
 
   uint8_t colour_;
   uint16_t pair_;
 };
+
+// Pixels xl to xr of the row that starts at row_offset, clipped to the screen's columns.
+template <typename Spans>
+[[gnu::always_inline]] inline void Span(Spans& spans, uint16_t row_offset, int32_t xl,
+                                        int32_t xr) {
+  if (xl >= Screen_width || xr < 0) return;
+  xl = std::max(xl, 0);
+  xr = std::min<int32_t>(xr, Screen_width - 1);
+  if (xr < (xl & ~3)) return;
+  spans.Span(row_offset, xl, xr);
+}
 
 uint16_t Row_offset(int y) {
   return static_cast<uint16_t>(Drawing_page_offset + y * Bytes_per_row);
@@ -191,17 +259,10 @@ void Add_ring_edge(Face_edges& face, const Vertex& from, const Vertex& to) {
 // Closes the face along the near limit: the cut points in order of y (then x), joined in pairs.
 void Add_near_cut_edges(Face_edges& face) {
   Screen_point* const cuts = face.near_cuts;
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (size_t i = 1; i < face.cut_count; ++i) {
-      Screen_point& a = cuts[i - 1];
-      Screen_point& b = cuts[i];
-      if (a.y > b.y || (a.y == b.y && a.x > b.x)) {
-        std::swap(a, b);
-        swapped = true;
-      }
-    }
-  }
+  // Points that compare equal are the same point, so any sort gives the same order.
+  std::sort(cuts, cuts + face.cut_count, [](const Screen_point& a, const Screen_point& b) {
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+  });
   for (size_t i = 1; i < face.cut_count; i += 2) {
     const Screen_point& a = cuts[i - 1];
     const Screen_point& b = cuts[i];
@@ -215,94 +276,58 @@ int32_t Last_x(Edge edge, int rows) {
   return edge.x;
 }
 
-// The common band of a convex face: two edges, the left one first by x on the band's first row,
-// then on its last. The edges and the writer are worked on as local copies, which stay in
-// registers while the card's memory is written.
-void Draw_two_edge_band(Edge* a, Edge* b, int ytop, int rows, Span_writer& writer) {
-  if (a->x > b->x || (a->x == b->x && Last_x(*a, rows) > Last_x(*b, rows))) std::swap(a, b);
-  Edge left = *a;
-  Edge right = *b;
-  Span_writer spans = writer;
+// The spans between two edges, the left one first, on `rows` rows from ytop. The edges and the
+// writer are worked on as local copies, which stay in registers while the card's memory is
+// written.
+template <typename Spans>
+void Draw_pair(Edge& left_edge, Edge& right_edge, int ytop, int rows, Spans& writer) {
+  Edge left = left_edge;
+  Edge right = right_edge;
+  Spans spans = writer;
   uint16_t at = Row_offset(ytop);
   for (int row = 0; row < rows; ++row, at += Bytes_per_row) {
-    spans.Span(at, left.x, right.x);
+    Span(spans, at, left.x, right.x);
     Step(left);
     Step(right);
   }
-  *a = left;
-  *b = right;
+  left_edge = left;
+  right_edge = right;
   writer = spans;
 }
 
 // Rows ytop .. ytop + rows - 1, all on the screen: every active edge gives its x on each row,
-// the edges are ordered left to right and each pair of them bounds the spans of the face.
-void Draw_band(Edge* const* band, size_t count, int ytop, int rows, Span_writer& writer) {
-  if (count == 2) return Draw_two_edge_band(band[0], band[1], ytop, rows, writer);
-  const size_t stride = static_cast<size_t>(rows);
-  row_x.resize(count * stride);
-  for (size_t i = 0; i < count; ++i) {
-    int32_t* x = &row_x[i * stride];
-    for (int row = 0; row < rows; ++row) {
-      x[row] = band[i]->x;
-      Step(*band[i]);
-    }
+// the edges are ordered left to right by their x on the band's first row, then on its last, and
+// each pair of them in that order bounds the spans of the face. Edges equal on both rows keep
+// their order in the face.
+template <typename Spans>
+void Draw_band(Edge* const* band, size_t count, int ytop, int rows, Spans& writer) {
+  if (count == 2) {
+    // The common band of a convex face.
+    Edge* a = band[0];
+    Edge* b = band[1];
+    if (a->x > b->x || (a->x == b->x && Last_x(*a, rows) > Last_x(*b, rows))) std::swap(a, b);
+    return Draw_pair(*a, *b, ytop, rows, writer);
   }
-  // Left to right by x on the first row, then on the last; equal edges keep their order.
-  auto first_x = [&](size_t i) { return row_x[i * stride]; };
-  auto last_x = [&](size_t i) { return row_x[(i + 1) * stride - 1]; };
-  order.clear();
+  order.resize(count);
   for (size_t i = 0; i < count; ++i) {
-    size_t at = order.size();
-    order.push_back(i);
-    while (at > 0 &&
-           (first_x(order[at - 1]) > first_x(i) ||
-            (first_x(order[at - 1]) == first_x(i) && last_x(order[at - 1]) > last_x(i)))) {
-      order[at] = order[at - 1];
-      --at;
-    }
-    order[at] = i;
+    Edge last = *band[i];
+    if (rows > 1) Skip_rows(last, rows - 1);
+    order[i] = {band[i]->x, last.x, band[i]};
   }
+  std::sort(order.begin(), order.end(), [](const Ordered_edge& a, const Ordered_edge& b) {
+    if (a.first_x != b.first_x) return a.first_x < b.first_x;
+    if (a.last_x != b.last_x) return a.last_x < b.last_x;
+    return a.edge < b.edge;  // the face's edges are in one array, in the face's order
+  });
   for (size_t i = 1; i < count; i += 2) {
-    const int32_t* left = &row_x[order[i - 1] * stride];
-    const int32_t* right = &row_x[order[i] * stride];
-    uint16_t at = Row_offset(ytop);
-    for (int row = 0; row < rows; ++row, at += Bytes_per_row)
-      writer.Span(at, left[row], right[row]);
+    Draw_pair(*order[i - 1].edge, *order[i].edge, ytop, rows, writer);
   }
+  if (count & 1) Skip_rows(*order[count - 1].edge, rows);
 }
 
-}  // namespace
-
-Edge Make_edge(int16_t x, int16_t top, int32_t dx, int32_t dy) {
-  Edge edge;
-  Set_edge(edge, x, top, dx, dy);
-  return edge;
-}
-
-void Step_edge(Edge& edge) { Step(edge); }
-
-void Fill_face(const Face& face) {
-  Select_map_mask();
-  // A ring of n vertices has at most n edges and n cut points, which add n / 2 edges more.
-  size_t ring = 0;
-  for (const Ring_node* node = face.ring; node; node = node->next) ++ring;
-  const size_t most = ring + ring / 2;
-  if (edges.size() < most) {
-    edges.resize(most);
-    active.resize(most);
-    near_cuts.resize(ring);
-  }
-  Face_edges list{edges.data(), 0, near_cuts.data(), 0};
-  for (const Ring_node* node = face.ring; node; node = node->next) {
-    const Ring_node* next = node->next ? node->next : face.ring;
-    Add_ring_edge(list, *node->vertex, *next->vertex);
-  }
-  if (list.cut_count > 0) Add_near_cut_edges(list);
-  if (list.count == 0) return;
-
-  Edge* const first = list.edges;
-  Edge* const end = first + list.count;
-  Span_writer writer(face.palette_index);
+// The face's edges in bands of rows, from its top row to its bottom row or the screen's last.
+template <typename Spans>
+void Fill_bands(Edge* const first, Edge* const end, Spans& writer) {
   int ytop = INT_MAX;
   int ylast = INT_MIN;
   for (const Edge* edge = first; edge != end; ++edge) {
@@ -310,6 +335,14 @@ void Fill_face(const Face& face) {
     ylast = std::max<int>(ylast, edge->bottom);
   }
   ylast = std::min(ylast, Screen_height - 1);
+  if (ytop < 0) {
+    // Nothing above the screen is drawn: the edges that reach row 0 move there at once.
+    if (ylast <= 0) return;
+    for (Edge* edge = first; edge != end; ++edge) {
+      if (edge->top < 0 && edge->bottom > 0) Skip_rows(*edge, -edge->top);
+    }
+    ytop = 0;
+  }
   Edge** const band = active.data();
   for (;;) {
     // The band runs to the next row where an edge starts or ends. Its edges are those that have
@@ -325,29 +358,64 @@ void Fill_face(const Face& face) {
       }
     }
     if (band_end == INT_MAX) return;  // only edges of no height are left
-    if (ytop < 0 && band_end > 0) band_end = 0;
     band_end = std::min(band_end, Screen_height - 1);
     // The last band takes the face's bottom row too; every other band leaves its end row to the
-    // next one.
+    // next one. (A face starting on the bottom row itself has a band that ends where it starts:
+    // the row is not drawn.)
     const int rows = band_end - ytop + (band_end == ylast ? 1 : 0);
-    if (ytop < 0) {
-      for (size_t i = 0; i < count; ++i) Skip_rows(*band[i], rows);
-    } else if (band_end > ytop && count > 0) {
-      // (A face starting on the bottom row itself has a band that ends where it starts: the
-      // row is not drawn.)
-      Draw_band(band, count, ytop, rows, writer);
-    }
+    if (band_end > ytop && count > 0) Draw_band(band, count, ytop, rows, writer);
     ytop = band_end;
     if (ytop == ylast) return;
   }
 }
 
-void Fill_spans(int16_t y, int rows, const int32_t* left, const int32_t* right, uint8_t colour) {
-  Span_writer writer(colour);
+template <typename Spans>
+void Write_rows(int16_t y, int rows, const int32_t* left, const int32_t* right, Spans writer) {
   for (int row = 0; row < rows; ++row) {
     const int screen_row = y + row;
     if (screen_row >= 0 && screen_row < Screen_height) {
-      writer.Span(Row_offset(screen_row), left[row], right[row]);
+      Span(writer, Row_offset(screen_row), left[row], right[row]);
     }
   }
+  writer.Finish();
+}
+
+}  // namespace
+
+Edge Make_edge(int16_t x, int16_t top, int32_t dx, int32_t dy) {
+  Edge edge;
+  Set_edge(edge, x, top, dx, dy);
+  return edge;
+}
+
+void Step_edge(Edge& edge) { Step(edge); }
+
+void Fill_face(const Face& face) {
+  Select_map_mask();
+  Face_edges list{edges.data(), 0, near_cuts.data(), 0};
+  size_t ring = 0;
+  for (const Ring_node* node = face.ring; node; node = node->next, ++ring) {
+    if (ring == near_cuts.size()) {
+      Make_room(2 * ring + 8);
+      list.edges = edges.data();
+      list.near_cuts = near_cuts.data();
+    }
+    const Ring_node* next = node->next ? node->next : face.ring;
+    Add_ring_edge(list, *node->vertex, *next->vertex);
+  }
+  if (list.cut_count > 0) Add_near_cut_edges(list);
+  if (list.count == 0) return;
+  if (Video_pixels_direct()) {
+    Direct_spans writer(face.palette_index);
+    Fill_bands(list.edges, list.edges + list.count, writer);
+    writer.Finish();
+  } else {
+    Masked_spans writer(face.palette_index);
+    Fill_bands(list.edges, list.edges + list.count, writer);
+  }
+}
+
+void Fill_spans(int16_t y, int rows, const int32_t* left, const int32_t* right, uint8_t colour) {
+  if (Video_pixels_direct()) return Write_rows(y, rows, left, right, Direct_spans(colour));
+  Write_rows(y, rows, left, right, Masked_spans(colour));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A face of plain records for the fill: its corners' screen x, y and depth, its ring in their
-// order. Shared by the fill tests and the display benchmark.
+// order, and a ring of many corners. Shared by the fill tests and the display benchmark.
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +9,19 @@
 struct Corner {
   int16_t x, y, depth;
 };
+
+// A ring of `corners` corners (an even number) whose teeth run from right to left across the
+// screen with their tips behind the eye, so that every edge crosses the near limit: all edges
+// are active at once and the cut points come in the reverse of their order.
+inline std::vector<Corner> Near_cut_comb(int corners) {
+  std::vector<Corner> comb;
+  for (int i = 0; i < corners; ++i) {
+    const bool tip = (i & 1) != 0;
+    comb.push_back({static_cast<int16_t>(300 - i * 280 / corners),
+                    static_cast<int16_t>(tip ? 230 : 10), static_cast<int16_t>(tip ? 0 : 10)});
+  }
+  return comb;
+}
 
 class Corner_face {
  public:

@@ -1,0 +1,117 @@
+// The fill's pictures of many generated faces against stored ones: faces of every kind it meets
+// (small convex ones as models give, concave and crossed rings, corners far off the screen or
+// saturated, corners nearer than the near limit, both page offsets, chained planes), and one ring
+// of 32,000 corners that crosses the near limit at every edge. Each face is drawn on a cleared
+// page and the page with the map mask left behind is reduced to one hash, a line of
+// fill_pictures.txt. With TALON_UPDATE_GOLDEN=1 the file is written instead of compared.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/harness.h"
+#include "platform/ports.h"
+#include "platform/vga.h"
+#include "testing/files.h"
+#include "viewer/display.h"
+#include "viewer/fill.h"
+#include "viewer/tests/fill_corners.h"
+
+namespace {
+
+// A generator of our own, so that the faces are the same with every standard library.
+class Numbers {
+ public:
+  // A whole number from lo to hi inclusive.
+  int Between(int lo, int hi) {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return lo + static_cast<int>(state_ % static_cast<uint64_t>(hi - lo + 1));
+  }
+
+ private:
+  uint64_t state_ = 0x2545F4914F6CDD1Dull;
+};
+
+int16_t Coordinate(int value) {
+  return static_cast<int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+}
+
+// The corners of one generated face.
+std::vector<Corner> Generated_face(Numbers& numbers) {
+  const int kind = numbers.Between(0, 5);
+  const int count = kind <= 1 ? numbers.Between(3, 4) : kind == 2 ? numbers.Between(1, 40)
+                                                                  : numbers.Between(3, 12);
+  const int spread = kind <= 1 ? 30 : kind == 2 ? 32768 : kind == 3 ? 400 : 150;
+  const int cx = numbers.Between(-60, 380), cy = numbers.Between(-60, 300);
+  std::vector<Corner> corners;
+  for (int i = 0; i < count; ++i) {
+    Corner c{Coordinate(cx + numbers.Between(-spread, spread)),
+             Coordinate(cy + numbers.Between(-spread, spread)), 0};
+    if (numbers.Between(0, 25) == 0) c.x = numbers.Between(0, 1) ? 32767 : -32768;
+    if (numbers.Between(0, 25) == 0) c.y = numbers.Between(0, 1) ? 32767 : -32768;
+    const int depth = numbers.Between(0, 4);
+    c.depth = static_cast<int16_t>(depth == 0 ? 0 : depth == 1 ? numbers.Between(0, 3)
+                                                               : numbers.Between(4, 400));
+    if (kind == 0) c.depth = static_cast<int16_t>(numbers.Between(50, 60));
+    corners.push_back(c);
+  }
+  return corners;
+}
+
+// FNV-1a over the drawing page's memory words and the map mask.
+uint64_t Page_hash() {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  auto add = [&hash](uint8_t byte) {
+    hash ^= byte;
+    hash *= 0x100000001B3ull;
+  };
+  for (uint32_t a = 0; a < Page_size; ++a) {
+    const uint32_t word = Vga.memory[Drawing_page_offset + a];
+    for (int k = 0; k < 4; ++k) add(static_cast<uint8_t>(word >> 8 * k));
+  }
+  add(Vga.sequencer[Map_mask_register]);
+  return hash;
+}
+
+TEST(Fill_pictures, GeneratedFacesGiveTheirStoredPictures) {
+  harness::Power_on();
+  Set_unchained_mode();
+  Numbers numbers;
+  std::ostringstream hashes;
+  auto draw = [&](const std::vector<Corner>& corners, bool chained) {
+    Port_out_word(Sequencer_port, chained ? 0x0E04 : 0x0604);  // chain-4 on or off
+    Clear_page();
+    Set_map_mask(static_cast<uint8_t>(numbers.Between(0, 15)));
+    Fill_face(Corner_face(corners, static_cast<uint8_t>(numbers.Between(1, 255))).face());
+    hashes << std::hex << Page_hash() << '\n';
+  };
+  for (int face = 0; face < 2000; ++face) {
+    Drawing_page_offset = numbers.Between(0, 1) ? Second_page : 0;
+    Near_limit = static_cast<int16_t>(numbers.Between(0, 3) == 0 ? numbers.Between(0, 8) : 1);
+    const std::vector<Corner> corners = Generated_face(numbers);
+    draw(corners, numbers.Between(0, 15) == 0);
+  }
+  Drawing_page_offset = Second_page;
+  Near_limit = 1;
+  draw(Near_cut_comb(32000), false);
+
+  const std::filesystem::path golden = Source_path("fill_pictures.txt");
+  const char* update = std::getenv("TALON_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    Write_file(golden, hashes.str());
+    return;
+  }
+  std::istringstream stored(Read_file(golden)), drawn(hashes.str());
+  std::string want, got;
+  for (int line = 1; std::getline(drawn, got); ++line) {
+    ASSERT_TRUE(std::getline(stored, want)) << "fill_pictures.txt ends before face " << line;
+    ASSERT_EQ(got, want) << "face " << line << " draws another picture";
+  }
+}
+
+}  // namespace
