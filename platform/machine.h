@@ -6,11 +6,13 @@
 
 #include "platform/interrupts.h"
 
-// The card's beam. A read of input status 1 runs it: display, then blanking, then vertical
-// retrace. Entering retrace latches the start address, counts a frame and hands the picture to
-// the host. Without pacing the beam moves one state per read; with pacing it follows the clock.
+// The card's beam. A read of input status 1 runs it one state on: display, then blanking, then
+// vertical retrace. Entering retrace latches the start address, counts a frame and hands the
+// picture to the host. With pacing (refresh_rate > 0) a retrace begins no sooner than a period
+// after the one before; the states and the frames they count are the same as without.
 void Beam_power_on(int refresh_rate);
-void Let_retrace_pass();  // now without pacing; at the next retrace time with it
+// One retrace, now without pacing; paced, at its time, or not at all when input comes first.
+void Let_retrace_pass();
 uint32_t Frames_counted();
 
 // The program asked for input: `answered` when something was there to give. Many unanswered polls

@@ -2,8 +2,8 @@
 // is latched and a picture is shown.
 #include "platform/vga.h"
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "platform/host/host.h"
 #include "platform/machine.h"
@@ -18,76 +18,46 @@ enum Beam_state : uint8_t { Display = 0x00, Blanking = 0x01, Retrace = 0x09 };
 
 using Clock = std::chrono::steady_clock;
 
+// The beam moves on one state with each read of the status register, paced or not, so a program
+// sees the same frames in a window as headless. Pacing only holds back the start of a retrace.
 struct Beam {
-  int rate = 0;  // refreshes per second; 0: one state per read
+  int rate = 0;  // retraces per second; 0: no pacing
   Beam_state state = Retrace;
   uint32_t frames = 0;
-  // Paced beam: time of refresh 0, and the number of the last refresh whose retrace was entered.
-  Clock::time_point start;
-  int64_t last_retrace = -1;
-  int64_t last_read = -1;  // the refresh of the last read
+  Clock::time_point last_retrace;  // paced: when the last retrace began
   int unanswered_polls = 0;
   bool left_text_mode = false;
 } beam;
 
-// Within one refresh of a paced beam: display, then blanking, then retrace for the last twentieth.
-constexpr double Blanking_from = 0.90;
-constexpr double Retrace_from = 0.95;
 constexpr int Idle_polls = 64;
 
-Clock::duration Period() { return std::chrono::nanoseconds(1'000'000'000LL / beam.rate); }
+// When a paced beam's next retrace may begin: a period after the last one. A program that fell
+// behind gets it at once, and the frames after it are a period apart again, never crowded.
+Clock::time_point Next_retrace() {
+  auto due = beam.last_retrace + std::chrono::nanoseconds(1'000'000'000LL / beam.rate);
+  return std::max(due, Clock::now());
+}
 
 void Enter_retrace() {
+  beam.state = Retrace;
+  if (beam.rate != 0) {
+    Clock::time_point due = Next_retrace();
+    host::Sleep_until(due, false);
+    beam.last_retrace = due;
+  }
   Vga.shown_start = static_cast<uint16_t>(Vga.crtc[0x0C] << 8 | Vga.crtc[0x0D]);
   ++beam.frames;
   beam.unanswered_polls = 0;
   host::Retrace();
 }
 
-// Where a paced beam stands now: the refresh number and the state within it.
-Beam_state Paced_state(Clock::time_point now, int64_t& refresh) {
-  auto since = now - beam.start;
-  refresh = since / Period();
-  double phase = static_cast<double>((since % Period()).count()) / Period().count();
-  if (phase >= Retrace_from) return Retrace;
-  return phase >= Blanking_from ? Blanking : Display;
-}
-
-// When the state after `state` of refresh `refresh` begins.
-Clock::time_point Next_change(Beam_state state, int64_t refresh) {
-  double at = state == Display ? Blanking_from : state == Blanking ? Retrace_from : 1.0;
-  auto period = Period();
-  return beam.start + refresh * period +
-         std::chrono::duration_cast<Clock::duration>(period * at);
-}
-
-// A paced beam at `state` of refresh `refresh`: enters the retrace it is in, or the last one it
-// passed while nobody looked, once.
-void Catch_up(Beam_state state, int64_t refresh) {
-  int64_t passed = state == Retrace ? refresh : refresh - 1;
-  if (passed > beam.last_retrace) {
-    beam.last_retrace = passed;
-    Enter_retrace();
-  }
-}
-
 uint8_t Read_status() {
-  if (beam.rate == 0) {
-    beam.state = beam.state == Display ? Blanking : beam.state == Blanking ? Retrace : Display;
-    if (beam.state == Retrace) Enter_retrace();
-    return beam.state;
+  if (beam.state == Blanking) {
+    Enter_retrace();
+  } else {
+    beam.state = beam.state == Display ? Blanking : Display;
   }
-  int64_t refresh = 0;
-  Beam_state state = Paced_state(Clock::now(), refresh);
-  if (state == beam.state && refresh == beam.last_read) {
-    // The program is waiting for the beam to move on: sleep until it does.
-    std::this_thread::sleep_until(Next_change(state, refresh));
-    state = Paced_state(Clock::now(), refresh);
-  }
-  beam.state = state;
-  beam.last_read = refresh;
-  Catch_up(state, refresh);
-  return state;
+  return beam.state;
 }
 
 void Write_crtc(uint8_t index, uint8_t value) {
@@ -175,20 +145,13 @@ uint8_t Port_in(uint16_t port) {
 void Beam_power_on(int refresh_rate) {
   beam = Beam{};
   beam.rate = refresh_rate;
-  beam.start = Clock::now();
+  beam.last_retrace = Clock::now();
 }
 
 void Let_retrace_pass() {
-  if (beam.rate == 0) {
-    beam.state = Retrace;
-    Enter_retrace();
-    return;
-  }
-  std::this_thread::sleep_until(Next_change(Blanking, beam.last_retrace + 1));
-  int64_t refresh = 0;
-  Beam_state state = Paced_state(Clock::now(), refresh);
-  beam.state = state;
-  Catch_up(state, refresh);
+  // Paced, the wait for the retrace ends early when input comes: the program then takes it.
+  if (beam.rate != 0 && host::Sleep_until(Next_retrace(), true)) return;
+  Enter_retrace();
 }
 
 uint32_t Frames_counted() { return beam.frames; }

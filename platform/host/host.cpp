@@ -192,6 +192,13 @@ void Wait(uint16_t milliseconds) {
   Halt(3);
 }
 
+bool Sleep_until(std::chrono::steady_clock::time_point when, bool until_input) {
+  Check_interrupt();
+  if (State().window) return Window_sleep_until(when, until_input);
+  std::this_thread::sleep_until(when);
+  return false;
+}
+
 void Check_interrupt() {
   int number = caught_signal;
   if (number == 0) return;

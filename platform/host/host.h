@@ -1,6 +1,7 @@
 #pragma once
 // What the machine asks of its host (the window, the headless player or a test in the same
 // process), and how the host is started.
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +22,10 @@ void Idle();
 
 // The program waits this long (Delay): in real time when the beam is paced, not at all headless.
 void Wait(uint16_t milliseconds);
+
+// A paced beam waits for the time of its next retrace; in a window the user's input is taken in
+// meanwhile. With `until_input` the wait ends as soon as input comes, and the result says so.
+bool Sleep_until(std::chrono::steady_clock::time_point when, bool until_input);
 
 // The program waits for input that cannot come: a line on standard error, then a halt with code 3.
 [[noreturn]] void Input_ended(std::string_view why);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct Window_state {
   SDL_Texture* texture = nullptr;
   int texture_width = 0, texture_height = 0;
   std::vector<uint32_t> pixels;
+  std::vector<uint32_t> shown;  // the picture the window shows
+  bool repaint = true;          // the window must be painted again, changed or not
   bool captured = false;
   uint8_t mouse_buttons = 0, pad_buttons = 0;
   SDL_GameController* controller = nullptr;
@@ -235,46 +238,60 @@ uint8_t Button_bit(uint8_t sdl_button) {
   Halt(0);
 }
 
-void Handle(const SDL_Event& e) {
+// Takes one event in; true when it gave the machine input (a key, mouse motion or a button, the
+// controller).
+bool Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: Closed();
-    case SDL_KEYDOWN: Key_down(e.key); break;
-    case SDL_TEXTINPUT: Text(e.text.text); break;
+    case SDL_KEYDOWN: Key_down(e.key); return true;
+    case SDL_TEXTINPUT: Text(e.text.text); return true;
     case SDL_MOUSEMOTION:
-      if (W().captured) Mouse_move(e.motion.xrel, e.motion.yrel);
-      break;
+      if (!W().captured) return false;
+      Mouse_move(e.motion.xrel, e.motion.yrel);
+      return true;
     case SDL_MOUSEBUTTONDOWN:
       if (!W().captured) {
         Capture(true);  // the click that takes the mouse is not passed on
-        break;
+        return false;
       }
       W().mouse_buttons |= Button_bit(e.button.button);
       Mouse_set_buttons(W().mouse_buttons | W().pad_buttons);
-      break;
+      return true;
     case SDL_MOUSEBUTTONUP:
       W().mouse_buttons &= static_cast<uint8_t>(~Button_bit(e.button.button));
       Mouse_set_buttons(W().mouse_buttons | W().pad_buttons);
-      break;
+      return true;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Capture(true);
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Capture(false);
-      break;
-    case SDL_CONTROLLERDEVICEADDED: Open_controller(e.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: Close_controller(e.cdevice.which); break;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Capture(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: Capture(false); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: W().repaint = true; break;
+        default: break;
+      }
+      return false;
+    case SDL_CONTROLLERDEVICEADDED: Open_controller(e.cdevice.which); return false;
+    case SDL_CONTROLLERDEVICEREMOVED: Close_controller(e.cdevice.which); return false;
     case SDL_CONTROLLERAXISMOTION:
-      if (W().controller) Read_controller();
-      break;
+      if (!W().controller) return false;
+      Read_controller();
+      return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (W().controller) Read_controller_buttons();
-      break;
-    default: break;
+      if (!W().controller) return false;
+      Read_controller_buttons();
+      return true;
+    default: return false;
   }
 }
 
-void Pump() {
+bool Pump() {
+  bool input = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(e);
+  while (SDL_PollEvent(&e)) input |= Handle(e);
+  return input;
 }
 
 void Open_window() {
@@ -306,6 +323,10 @@ void Show_picture() {
   }
   if (W().texture == nullptr) return;
   Scan_out_rgb(W().pixels.data());
+  // Painting costs far more than the scan-out: a picture that holds still is painted once.
+  if (!W().repaint && W().pixels == W().shown) return;
+  W().shown = W().pixels;
+  W().repaint = false;
   SDL_UpdateTexture(W().texture, nullptr, W().pixels.data(), format.width * 4);
   SDL_SetRenderDrawColor(W().renderer, 0, 0, 0, 255);
   SDL_RenderClear(W().renderer);
@@ -327,8 +348,26 @@ void Cyberman_words(const Controller_axes& axes, int16_t words[6]) {
 bool Window_start(bool cyberman, std::string& error) {
   W().script_cyberman = cyberman;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C is the host's, not a closed window
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-    error = SDL_GetError();
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool has_x11 = x11 != nullptr && *x11 != '\0';
+  bool has_wayland = wayland != nullptr && *wayland != '\0';
+  // Only drivers that show a picture, and only those whose display is named: SDL would otherwise
+  // fall back to its offscreen driver, a window that nobody sees.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::string drivers = std::string(has_x11 ? "x11," : "") + (has_wayland ? "wayland," : "") +
+                          "KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0;
+  const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (!started || driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+      std::strcmp(driver, "dummy") == 0) {
+    if (!has_x11 && !has_wayland)
+      error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    else
+      error = std::string("there is no display at ") +
+              (has_x11 ? "DISPLAY=" + std::string(x11) : "WAYLAND_DISPLAY=" + std::string(wayland));
     SDL_Quit();
     return false;
   }
@@ -344,15 +383,30 @@ void Window_show() {
   if (W().window) Show_picture();
 }
 
-void Window_wait(unsigned milliseconds) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < until) {
+bool Window_sleep_until(std::chrono::steady_clock::time_point when, bool until_input) {
+  using namespace std::chrono;
+  for (;;) {
     host::Check_interrupt();
-    if (W().started) Pump();
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(5),
-                                                      until - std::chrono::steady_clock::now()));
+    auto left = when - steady_clock::now();
+    if (left <= steady_clock::duration::zero()) return false;
+    // Events wake the wait, in whole milliseconds; the last fraction is slept, and a long wait
+    // looks at the interrupt flag every 50 ms.
+    auto milliseconds = duration_cast<std::chrono::milliseconds>(left).count();
+    if (!W().started || milliseconds == 0) {
+      std::this_thread::sleep_for(std::min<steady_clock::duration>(left, 50ms));
+      continue;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<long long>(milliseconds, 50)))) {
+      bool input = Handle(e) | Pump();
+      if (input && until_input) return true;
+    }
   }
+}
+
+void Window_wait(unsigned milliseconds) {
+  Window_sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds),
+                     false);
 }
 
 void Window_close() {

@@ -1,15 +1,21 @@
 #pragma once
 // The window host. Its window opens when the display first leaves text mode; before that the
 // terminal is the screen.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 // The machine is switched on in a window: the display's input and the controllers are set up.
 // With `cyberman` the script asked for the CyberMan; a connected game controller also makes one.
-// False, with `error` set, when there is no display to open a window on.
+// False, with `error` set, when there is no display to open a window on (a driver that shows
+// nothing, SDL's offscreen or dummy one, is none).
 bool Window_start(bool cyberman, std::string& error);
-// A vertical retrace: the picture on screen goes to the window, and the user's input is taken in.
+// A vertical retrace: the picture on screen goes to the window when it changed (or the window
+// must be painted again), and the user's input is taken in.
 void Window_show();
+// Sleeps until `when`, taking in the user's input meanwhile; with `until_input` it wakes as soon
+// as input comes, and says so.
+bool Window_sleep_until(std::chrono::steady_clock::time_point when, bool until_input);
 // Delay: the program waits in real time, the window staying alive.
 void Window_wait(unsigned milliseconds);
 void Window_close();

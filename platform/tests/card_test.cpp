@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/scan_out.h"
 #include "platform/tests/machine_fixture.h"
 #include "platform/vga.h"
@@ -186,6 +189,24 @@ TEST_F(Card, PageShowsOnlyAfterTheFlipsRetrace) {
 
   for (int i = 0; i < 5; ++i) EXPECT_LE(Counted_flip(i % 2 ? 0 : 19200), 6);
   EXPECT_EQ(harness::Frames_shown(), frames + 6);
+}
+
+// A paced beam holds each retrace back to its time but counts the same frames as an unpaced one:
+// one per flip, also when the program falls behind between flips (where a beam that followed the
+// clock would count the retraces it missed).
+TEST_F(Card, PacedBeamCountsTheFramesOfAnUnpacedOne) {
+  using namespace std::chrono;
+  Unchained_mode();
+  Beam_power_on(100);
+  uint32_t frames = harness::Frames_shown();
+  auto start = steady_clock::now();
+  for (int i = 0; i < 4; ++i) EXPECT_LE(Counted_flip(i % 2 ? 0 : 19200), 6);
+  EXPECT_GE(steady_clock::now() - start, 30ms);  // a period between retraces
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(25ms);
+    EXPECT_LE(Counted_flip(i % 2 ? 0 : 19200), 6);
+  }
+  EXPECT_EQ(harness::Frames_shown(), frames + 7);
 }
 
 TEST_F(Card, ColourTableRoundTrips) {

@@ -142,6 +142,40 @@ TEST(Headless, InterruptEndsTheRunAndKeepsFilesBeingReplaced) {
   EXPECT_EQ(files, 5);  // replaced.txt, script.txt, stdout.txt, stderr.txt, probe.started
 }
 
+// Without a display that answers, a window is no window: without TALON_HOST the run goes on
+// headless with a note, with TALON_HOST=window it stops.
+TEST(Headless, NoDisplayMeansNoWindow) {
+  int unused = 200;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+  const std::string nowhere = "DISPLAY=:" + std::to_string(unused);
+  struct Case {
+    std::string environment;
+    int exit_code;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {nowhere, 0,
+       "talon: no window can be opened (there is no display at " + nowhere + "); running headless"},
+      {"TALON_HOST=window " + nowhere, 2,
+       "talon: no window can be opened: there is no display at " + nowhere + "\n"},
+      {"TALON_HOST=window DISPLAY=", 2,
+       "talon: no window can be opened: there is no display (neither DISPLAY nor WAYLAND_DISPLAY "
+       "is set)\n"},
+  };
+  Write_file("script.txt", "2 end\n");
+  for (const Case& c : cases) {
+    // The display libraries keep a few allocations to the end, as in the window tests.
+    std::string command = "env -u TALON_HOST -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
+                          c.environment +
+                          " TALON_SCRIPT=script.txt timeout 60 " + TALON_PROBE +
+                          " </dev/null >stdout.txt 2>stderr.txt";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.environment;
+    EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << c.environment;
+    EXPECT_EQ(Read_file("stderr.txt").substr(0, c.errors.size()), c.errors) << c.environment;
+  }
+}
+
 TEST(Headless, FaultyScriptIsRefusedBeforeTheProgramStarts) {
   struct Case {
     const char* script;
