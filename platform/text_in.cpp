@@ -114,3 +114,8 @@ std::string Text_in::Read_line() {
 }
 
 bool Text_in::End_of_file() const { return position_ >= end_; }
+
+bool Text_in::Seek_end_of_file() {
+  while (position_ < end_ && static_cast<unsigned char>(text_[position_]) <= 32) ++position_;
+  return position_ >= end_;
+}

@@ -23,6 +23,8 @@ class Text_in {
   void Read_end_of_line();  // skips the rest of the current line and its line end
   std::string Read_line();  // the rest of the current line, then past its line end
   bool End_of_file() const;
+  // Skips characters of code 32 or less; true when nothing else is left.
+  bool Seek_end_of_file();
 
  private:
   Text_in(std::string text, std::string name);
