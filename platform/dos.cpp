@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/settings.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -19,6 +21,9 @@ std::FILE* output_file = nullptr;  // nullptr: standard output is the process's 
 std::string output_path;
 std::string output_name;
 bool reporting = false;            // a run-time error report is being written
+// The last line written to standard output, and the one being written: what explains a halt.
+std::string last_line, current_line;
+constexpr std::size_t Longest_remembered_line = 300;
 
 constexpr std::string_view Standard_output = "standard output";
 
@@ -44,6 +49,17 @@ void Put(std::FILE* file, std::string_view bytes, std::string_view name) {
 std::FILE* Output() { return output_file ? output_file : stdout; }
 std::string_view Output_name() {
   return output_file ? std::string_view(output_name) : Standard_output;
+}
+
+// Standard output gets the PC's bytes, except that a terminal shows them as characters.
+void Put_output(std::string_view text) {
+  if (!output_file && Standard_output_is_terminal()) {
+    Put(stdout, Terminal_text(text), Standard_output);
+  } else {
+    Put(Output(), text, Output_name());
+  }
+  current_line.append(text.substr(0, Longest_remembered_line - std::min(current_line.size(),
+                                                                        Longest_remembered_line)));
 }
 
 // The machine is switched on before the program's main runs: the host settings are read and the
@@ -93,13 +109,17 @@ std::string Dos_name(std::string_view name) {
   return found;
 }
 
-void Write(std::string_view text) { Put(Output(), text, Output_name()); }
+void Write(std::string_view text) { Put_output(text); }
 
 void Writeln(std::string_view text) {
-  Put(Output(), text, Output_name());
+  Put_output(text);
+  last_line = std::move(current_line);
+  current_line.clear();
   Put(Output(), output_file ? "\r\n" : "\n", Output_name());
   if (std::fflush(Output()) != 0) Run_error(Disk_write_error, Output_name());
 }
+
+std::string Last_line_written() { return current_line.empty() ? last_line : current_line; }
 
 void Assign_output(std::string_view file_name) {
   std::string name = Dos_name(file_name);

@@ -33,13 +33,17 @@ enum Run_error_code : int {
 std::string Dos_name(std::string_view name);
 
 // Standard output: the process's own until Assign_output sends it to a file (created empty, or
-// overwritten). In a file every line ends in CR LF and is flushed as soon as it is complete. A
-// write that fails is run-time error 101.
+// overwritten). In a file every line ends in CR LF and is flushed as soon as it is complete; a
+// terminal shows the PC's characters in its own character set. A write that fails is run-time
+// error 101.
 void Write(std::string_view text);
 void Writeln(std::string_view text = {});
 void Assign_output(std::string_view file_name);
-// The file standard output goes to, as a full path; empty while it is the terminal.
+// The file standard output goes to, as a full path; empty while it is the process's own.
 std::string Output_file_path();
+// The last line written to standard output (one begun and not ended counts): what explains a
+// halt.
+std::string Last_line_written();
 
 // A file written the way DOS writes text: Writeln ends lines in CR LF; Write passes bytes through
 // unchanged, so binary files are written with it too. Failures are run-time errors.

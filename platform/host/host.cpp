@@ -21,6 +21,7 @@
 #include "platform/host/window.h"
 #include "platform/machine.h"
 #include "platform/scan_out.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ struct Host_state {
   bool in_process = false;  // a test drives the machine: no script, no window, no time limit
   bool window = false;
   bool interrupted = false;
+  bool explained = false;  // the host said why the run ends
   std::string script_name;
   Script script;
   std::size_t next = 0;  // the first event not yet played
@@ -83,11 +85,9 @@ void Shoot(const Script_event& e) {
   std::vector<uint32_t> pixels(static_cast<std::size_t>(format.width) * format.height);
   Scan_out_rgb(pixels.data());
   std::string error;
-  if (!Write_png(e.text, format.width, format.height, pixels.data(), error)) {
-    std::fprintf(stderr, "talon: the shot %s of script line %d could not be written: %s\n",
-                 e.text.c_str(), e.line, error.c_str());
-    Halt(4);
-  }
+  if (!Write_png(e.text, format.width, format.height, pixels.data(), error))
+    host::End_run(4, "the shot " + e.text + " of script line " + std::to_string(e.line) +
+                         " could not be written: " + error);
 }
 
 void Play(const Script_event& e) {
@@ -110,9 +110,8 @@ void Play(const Script_event& e) {
     case Script_event::Shot: Shoot(e); break;
     case Script_event::Run_to_end: State().run_to_end = true; break;
     case Script_event::End:
-      std::fprintf(stderr, "talon: the script ends the run (line %d, frame %u)\n", e.line,
-                   Frames_counted());
-      Halt(0);
+      host::End_run(0, "the script ends the run (line " + std::to_string(e.line) + ", frame " +
+                           std::to_string(Frames_counted()) + ")");
   }
 }
 
@@ -169,16 +168,19 @@ void Retrace() {
   Play_due();
   if (!s.window && !s.in_process && !s.run_to_end && Script_done() &&
       Frames_counted() - s.last_event_frame >= Frames_after_script) {
-    std::fprintf(stderr, "talon: %u frames have passed since the script's last event, and no end\n",
-                 Frames_after_script);
-    Halt(3);
+    End_run(3, std::to_string(Frames_after_script) +
+                   (s.script_name.empty() ? " frames have passed and no TALON_SCRIPT was given"
+                                          : " frames have passed since the script's last event, "
+                                            "and no end"));
   }
 }
 
 void Idle() {
   Host_state& s = State();
   if (!s.window && Script_done() && Keyboard_empty())
-    Input_ended("the program waits for input and the script has no more to give");
+    Input_ended(s.script_name.empty() ? "the program waits for input and no TALON_SCRIPT was given"
+                                      : "the program waits for input and the script has no more "
+                                        "to give");
   Let_retrace_pass();
 }
 
@@ -187,9 +189,12 @@ void Wait(uint16_t milliseconds) {
   if (State().window) Window_wait(milliseconds);
 }
 
-[[noreturn]] void Input_ended(std::string_view why) {
+[[noreturn]] void Input_ended(std::string_view why) { End_run(3, why); }
+
+[[noreturn]] void End_run(int exit_code, std::string_view why) {
   std::fprintf(stderr, "talon: %.*s\n", static_cast<int>(why.size()), why.data());
-  Halt(3);
+  State().explained = true;
+  Halt(exit_code);
 }
 
 bool Sleep_until(std::chrono::steady_clock::time_point when, bool until_input) {
@@ -208,15 +213,22 @@ void Check_interrupt() {
 }
 
 void Shut_down(int exit_code) {
-  if (State().window) Window_close();
-  std::string log = Output_file_path();
-  if (State().interrupted) {
+  Host_state& s = State();
+  if (s.window) Window_close();
+  if (s.interrupted) {
     std::fprintf(stderr, "talon: interrupted\n");
-  } else if (log.empty()) {
-    std::fprintf(stderr, "talon: exit code %d\n", exit_code);
-  } else {
-    std::fprintf(stderr, "talon: exit code %d (messages in %s)\n", exit_code, log.c_str());
+    std::fflush(stderr);
+    return;
   }
+  std::string line = "talon: exit code " + std::to_string(exit_code);
+  std::string log = Output_file_path();
+  if (!log.empty()) line += " (messages in " + log + ")";
+  // A program's own failure: its last message says why, unless a terminal shows it already.
+  std::string message = Last_line_written();
+  if (exit_code != 0 && !s.explained && !message.empty() &&
+      (!log.empty() || !Standard_output_is_terminal()))
+    line += ": " + message;
+  std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }
 

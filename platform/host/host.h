@@ -30,6 +30,11 @@ bool Sleep_until(std::chrono::steady_clock::time_point when, bool until_input);
 // The program waits for input that cannot come: a line on standard error, then a halt with code 3.
 [[noreturn]] void Input_ended(std::string_view why);
 
+// The host ends the run for a reason of its own ("the window was closed"): the line "talon: " +
+// `why` on standard error, then Halt. That line explains the end, so the halt line adds no
+// message of the program's.
+[[noreturn]] void End_run(int exit_code, std::string_view why);
+
 // Ctrl-C (INT) or a TERM signal asks the run to end. The machine looks at every input poll,
 // retrace, wait and write, and there ends the run through Halt with the line "talon: interrupted"
 // and exit code 130 or 143 (so files being replaced keep their old contents). A second signal
@@ -37,7 +42,8 @@ bool Sleep_until(std::chrono::steady_clock::time_point when, bool until_input);
 void Check_interrupt();
 
 // The end of every run, whatever ends it (Halt calls it, and only Halt): the window closes and the
-// halt line goes to standard error. A part of the host that writes files of its own finishes them
+// halt line goes to standard error: "talon: exit code N", the log's path once standard output
+// went to a file and, when N is not 0, the program's last line of output, which says why. A part of the host that writes files of its own finishes them
 // here; the program's unfinished replacements are abandoned after it.
 void Shut_down(int exit_code);
 

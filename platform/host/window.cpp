@@ -233,10 +233,7 @@ uint8_t Button_bit(uint8_t sdl_button) {
   }
 }
 
-[[noreturn]] void Closed() {
-  std::fprintf(stderr, "talon: the window was closed\n");
-  Halt(0);
-}
+[[noreturn]] void Closed() { host::End_run(0, "the window was closed"); }
 
 // Takes one event in; true when it gave the machine input (a key, mouse motion or a button, the
 // controller).
@@ -300,10 +297,8 @@ void Open_window() {
   W().window = SDL_CreateWindow("Talon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 320 * scale, 240 * scale, SDL_WINDOW_RESIZABLE);
   if (W().window) W().renderer = SDL_CreateRenderer(W().window, -1, 0);
-  if (W().renderer == nullptr) {
-    std::fprintf(stderr, "talon: the window cannot be opened: %s\n", SDL_GetError());
-    Halt(2);
-  }
+  if (W().renderer == nullptr)
+    host::End_run(2, std::string("the window cannot be opened: ") + SDL_GetError());
   // The picture fills the window at 4:3, bordered as the window's shape requires.
   SDL_RenderSetLogicalSize(W().renderer, 320 * scale, 240 * scale);
   SDL_RaiseWindow(W().window);

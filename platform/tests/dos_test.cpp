@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -41,22 +45,26 @@ TEST_F(DosDeathTest, RedirectedOutputIsFlushedLineByLine) {
   EXPECT_EQ(Read_file("output.log"), "first\r\nsecond\r\n");
 }
 
+// The report goes to the log, and the halt line repeats it for the person at the terminal.
 TEST_F(DosDeathTest, RunTimeErrorsReportAndExitWithTheirCode) {
   struct Case {
     void (*fault)();
     int code;
     const char* report;
+    const char* halt_line;  // a regular expression
   };
   const Case cases[] = {
-      {[] { Text_in::Open("Missing.Dat"); }, 2,
-       "Runtime error 2: file not found (Missing.Dat)\r\n"},
+      {[] { Text_in::Open("Missing.Dat"); }, 2, "Runtime error 2: file not found (Missing.Dat)\r\n",
+       "OUTPUT.LOG\\): Runtime error 2: file not found \\(Missing.Dat\\)\n"},
       {[] {
          Text_in in = Text_in::From_text(" 12 1x2", "routing.dat");
          in.Read_integer();
          in.Read_integer();
        },
-       106, "Runtime error 106: invalid numeric format (routing.dat)\r\n"},
-      {[] { Fatal_error("Object file box.3d: bad face"); }, 1, "Object file box.3d: bad face\r\n"},
+       106, "Runtime error 106: invalid numeric format (routing.dat)\r\n",
+       "OUTPUT.LOG\\): Runtime error 106: invalid numeric format \\(routing.dat\\)\n"},
+      {[] { Fatal_error("Object file box.3d: bad face"); }, 1, "Object file box.3d: bad face\r\n",
+       "OUTPUT.LOG\\): Object file box.3d: bad face\n"},
   };
   for (const Case& c : cases) {
     auto run = [&c] {
@@ -65,7 +73,9 @@ TEST_F(DosDeathTest, RunTimeErrorsReportAndExitWithTheirCode) {
       c.fault();
       Halt(0);
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(c.code), "messages in .*OUTPUT.LOG");
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(c.code),
+                std::string("talon: exit code ") + std::to_string(c.code) + " \\(messages in .*" +
+                    c.halt_line);
     EXPECT_EQ(Read_file("OUTPUT.LOG"), std::string("before\r\n") + c.report);
   }
 }
@@ -171,6 +181,44 @@ TEST_F(DosDeathTest, StandardOutputWriteErrorsAreError101) {
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(101),
                 "Runtime error 101: disk write error \\(standard output\\)");
   }
+}
+
+// What a child writes on standard output as a PC program's line, in the locale `locale`, read
+// through a terminal (a pseudo-terminal) or a pipe.
+std::string Output_of_a_line(const char* locale, bool terminal) {
+  int reader = -1, pipe_ends[2];
+  pid_t child;
+  if (terminal) {
+    child = forkpty(&reader, nullptr, nullptr, nullptr);
+  } else {
+    if (pipe(pipe_ends) != 0) return "no pipe";
+    child = fork();
+    if (child == 0) dup2(pipe_ends[1], STDOUT_FILENO);
+    reader = pipe_ends[0];
+    if (child != 0) close(pipe_ends[1]);
+  }
+  if (child == 0) {
+    setenv("LC_ALL", locale, 1);
+    Writeln("\xC9\xCD\xBB TALON");
+    _exit(0);
+  }
+  std::string text;
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(reader, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  close(reader);
+  waitpid(child, nullptr, 0);
+  return text;
+}
+
+// The banner's box lines are code-page-437 bytes: a terminal shows them in its own character set,
+// a pipe or a file gets the PC's bytes as they are.
+TEST(Terminal, ShowsThePcCharactersInItsCharacterSet) {
+  EXPECT_EQ(Output_of_a_line("C.UTF-8", true), "\u2554\u2550\u2557 TALON\r\n");
+  EXPECT_EQ(Output_of_a_line("C.UTF-8", false), "\xC9\xCD\xBB TALON\n");
+  std::string ascii = Output_of_a_line("C", true);
+  EXPECT_EQ(ascii.size(), 11u) << ascii;
+  EXPECT_TRUE(std::all_of(ascii.begin(), ascii.end(), [](char c) { return c > 0; })) << ascii;
 }
 
 }  // namespace

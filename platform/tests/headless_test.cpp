@@ -201,6 +201,13 @@ TEST(Headless, WaitForInputTheScriptNeverGivesEndsTheRun) {
             std::string::npos)
       << waiting.errors;
 
+  // Without a script the line says so.
+  std::string command = std::string("env -u TALON_SCRIPT TALON_HOST=headless timeout 60 ") +
+                        TALON_PROBE + " </dev/null >stdout.txt 2>stderr.txt";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 3);
+  EXPECT_EQ(Read_file("stderr.txt").substr(0, 60),
+            "talon: 600 frames have passed and no TALON_SCRIPT was given\n");
+
   // A program that goes on drawing frames is stopped 600 frames after the last event.
   Probe_run drawing = Probe("5 keys a\n");
   EXPECT_EQ(drawing.exit_code, 3);

@@ -63,9 +63,12 @@ case "$case_name" in
     [ "$(wc -l < OUTPUT.LOG)" -eq 1 ] || fail "OUTPUT.LOG holds more than the one line"
     ;;
   missing_model)
+    # The halt line repeats the log's last line, so a person at the terminal sees why.
     run '0 keys q\n'
     expect_status 2
     expect_last_log_line "Runtime error 2: file not found (torus.3d)"
+    grep -q "^talon: exit code 2 (messages in .*OUTPUT.LOG): Runtime error 2: file not found (torus.3d)$" \
+      stderr.txt || fail "the halt line does not say why: $(cat stderr.txt)"
     ;;
   bad_check_value)
     # The check line after the vertex list is not 0.

@@ -1,0 +1,11 @@
+# The README's table of programs names every program ./run knows.
+#   cmake -DPROGRAMS=build/programs.txt -DREADME=README.md -P readme_programs.cmake
+file(STRINGS ${PROGRAMS} programs)
+file(READ ${README} readme)
+foreach(program ${programs})
+  string(FIND "${readme}" "| `${program}` |" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "README.md: the table of programs under \"The two commands\" does not "
+                        "list the program ${program}")
+  endif()
+endforeach()
