@@ -74,9 +74,9 @@ const bool switched_on = (host::Start(), true);
   // Output the process's standard output still holds is lost unless it is written now.
   if (!reporting && (std::fflush(stdout) != 0 || std::ferror(stdout)))
     Run_error(Disk_write_error, Standard_output);
-  host::Shut_down(exit_code);
+  int code = host::Shut_down(exit_code);
   Abandon_replacements();
-  std::exit(exit_code);
+  std::exit(code);
 }
 
 [[noreturn]] void Run_error(int code, std::string_view file_name) {

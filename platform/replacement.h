@@ -18,6 +18,9 @@ class Replacement {
   // device, a pipe) is written directly: there is nothing to keep.
   bool Start(const std::string& path);
   std::FILE* File() const { return file_; }
+  // Where the new bytes go, for a writer that opens the file itself: the temporary file, or the
+  // target when it is written directly.
+  const std::string& Path() const { return temporary_.empty() ? target_ : temporary_; }
   // Closes the new file and puts it in place. False, with `Error()` set, when a write failed or
   // the rename did; the old file then stands.
   bool Finish();

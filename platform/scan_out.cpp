@@ -20,6 +20,8 @@ Fetch Current_fetch() {
   Fetch f;
   const auto& crtc = Vga.crtc;
   f.format.graphics = (Vga.graphics[0x06] & 0x01) != 0;
+  // The monitor tells the line count from the sync polarities (both negative: 480 lines).
+  f.format.refresh = (Vga.misc_output & 0xC0) == 0xC0 ? 60 : 70;
   int scan_lines = (crtc[0x12] | (crtc[0x07] & 0x02) << 7 | (crtc[0x07] & 0x40) << 3) + 1;
   int per_row = (crtc[0x09] & 0x1F) + 1;
   if (crtc[0x09] & 0x80) per_row *= 2;

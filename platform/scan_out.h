@@ -9,6 +9,7 @@ struct Display_format {
   bool graphics = false;  // in text mode the picture is blank: the terminal is the screen
   int width = 0;
   int height = 0;
+  int refresh = 0;  // vertical refreshes per second: 60 for 480 scan lines, else 70
 };
 Display_format Current_display();
 

@@ -3,7 +3,7 @@
 # Run by ./run and ./test; $1 is "run" (build and run) or "test" (also the window test tools).
 set -euo pipefail
 
-talon_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
+talon_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-run}" = test ]; then
   talon_packages+=(xvfb xdotool x11-utils imagemagick)
 fi

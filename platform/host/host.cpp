@@ -16,6 +16,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/png.h"
+#include "platform/host/recording.h"
 #include "platform/host/script.h"
 #include "platform/host/settings.h"
 #include "platform/host/window.h"
@@ -158,6 +159,7 @@ void Start() {
     s.window = false;
     if (!settings.rate_asked) Beam_power_on(0);
   }
+  recording::Start();
   Play_due();
 }
 
@@ -165,6 +167,7 @@ void Retrace() {
   Check_interrupt();
   Host_state& s = State();
   if (s.window) Window_show();
+  recording::Retrace();
   Play_due();
   if (!s.window && !s.in_process && !s.run_to_end && Script_done() &&
       Frames_counted() - s.last_event_frame >= Frames_after_script) {
@@ -212,13 +215,16 @@ void Check_interrupt() {
   Halt(128 + number);
 }
 
-void Shut_down(int exit_code) {
+int Shut_down(int exit_code) {
   Host_state& s = State();
   if (s.window) Window_close();
+  int code = recording::End(exit_code);
+  if (code != exit_code) s.explained = true;  // the recording's own line says why
+  exit_code = code;
   if (s.interrupted) {
     std::fprintf(stderr, "talon: interrupted\n");
     std::fflush(stderr);
-    return;
+    return exit_code;
   }
   std::string line = "talon: exit code " + std::to_string(exit_code);
   std::string log = Output_file_path();
@@ -230,6 +236,7 @@ void Shut_down(int exit_code) {
     line += ": " + message;
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
+  return exit_code;
 }
 
 void Power_on_in_process() {

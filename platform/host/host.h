@@ -41,11 +41,13 @@ bool Sleep_until(std::chrono::steady_clock::time_point when, bool until_input);
 // before that ends the process at once.
 void Check_interrupt();
 
-// The end of every run, whatever ends it (Halt calls it, and only Halt): the window closes and the
-// halt line goes to standard error: "talon: exit code N", the log's path once standard output
-// went to a file and, when N is not 0, the program's last line of output, which says why. A part of the host that writes files of its own finishes them
-// here; the program's unfinished replacements are abandoned after it.
-void Shut_down(int exit_code);
+// The end of every run, whatever ends it (Halt calls it, and only Halt): the window closes, the
+// recording is completed, and the halt line goes to standard error: "talon: exit code N", the
+// log's path once standard output went to a file and, when N is not 0, the program's last line of
+// output, which says why. A part of the host that writes files of its own finishes them here; the
+// program's unfinished replacements are abandoned after it. Returns the code the process ends
+// with: 4 in place of 0 when the recording could not be completed.
+int Shut_down(int exit_code);
 
 // Back to a machine just switched on, driven by a test in the same process: no script, no window,
 // no pacing.

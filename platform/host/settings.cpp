@@ -1,5 +1,7 @@
 #include "platform/host/settings.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +63,15 @@ Host_settings Read() {
       Refuse("TALON_TRACE", trace, "0 or 1");
     s.trace = *trace == '1';
   }
+  if (const char* record = std::getenv("TALON_RECORD"); record && *record) {
+    std::size_t length = std::strlen(record);
+    const char* extension = length >= 4 ? record + length - 4 : "";
+    if (strcasecmp(extension, ".mp4") != 0 && strcasecmp(extension, ".mkv") != 0)
+      Refuse("TALON_RECORD", record, "a file name ending in .mp4 or .mkv");
+    s.record = record;
+  }
+  if (const char* every = std::getenv("TALON_RECORD_EVERY"); every && *every)
+    s.record_every = Whole_number("TALON_RECORD_EVERY", every, 1, 10000);
   return s;
 }
 

@@ -12,10 +12,12 @@ struct Host_settings {
   bool window_asked = false;      // TALON_HOST=window itself, not a display that happens to be set
   bool rate_asked = false;        // TALON_RATE was set
   std::string script;             // TALON_SCRIPT: the input script, empty for none
-  int scale = 3;                  // TALON_SCALE: window scale
+  int scale = 3;                  // TALON_SCALE: window and recording scale
   int rate = 0;                   // TALON_RATE: vertical refreshes per second, 0 = no pacing
   std::optional<Clock_reading> clock;  // TALON_CLOCK: a fixed date and time
   bool trace = false;             // TALON_TRACE=1: the simulation trace is on from Sim.Init
+  std::string record;             // TALON_RECORD: the video file (.mp4 or .mkv), empty for none
+  int record_every = 1;           // TALON_RECORD_EVERY: every how many retraces a frame is kept
 };
 
 // Read once, on first use. A malformed setting ends the run with a message on standard error.
