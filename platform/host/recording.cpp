@@ -23,6 +23,7 @@
 #include "platform/host/host.h"
 #include "platform/host/settings.h"
 #include "platform/host/video_file.h"
+#include "platform/machine.h"
 #include "platform/replacement.h"
 #include "platform/scan_out.h"
 
@@ -205,8 +206,10 @@ int End(int exit_code) {
   r.on = false;
   if (!r.failed && r.frames == 0) {
     r.file.Abandon();
-    std::fprintf(stderr, "talon: nothing was recorded, as the program never left text mode; %s "
-                 "was not written\n", r.target.c_str());
+    std::fprintf(stderr, "talon: nothing was recorded, as %s; %s was not written\n",
+                 Left_text_mode() ? "no picture was shown at a vertical retrace"
+                                  : "the program never left text mode",
+                 r.target.c_str());
     return exit_code;
   }
   if (!r.failed && !r.file.Finish()) Fail(r, std::strerror(r.file.Error()));

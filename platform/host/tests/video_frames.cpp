@@ -1,5 +1,5 @@
 // video_frames FILE [sums | K OUT.png [SCALE]]: decodes every frame of a recording through the
-// same libraries that wrote it and prints "N frames of WxH at R per second, pixels A:B". With
+// same libraries that wrote it and prints "N CODEC frames of WxH at R per second, pixels A:B". With
 // `sums`, a line per frame follows with a checksum of its colours; with K, frame K (from 0; -1
 // is the last) is written to OUT.png, shrunk by SCALE after checking that each SCALE x SCALE
 // block is of one colour. Exit code 0 when everything decoded, 1 when not, 2 for bad arguments.
@@ -30,7 +30,7 @@ struct Decoded {
 };
 
 // Every frame, as colours.
-Decoded Decode(const char* path, AVRational& rate, AVRational& aspect) {
+Decoded Decode(const char* path, std::string& codec_name, AVRational& rate, AVRational& aspect) {
   AVFormatContext* container = nullptr;
   if (avformat_open_input(&container, path, nullptr, nullptr) < 0) Fail("cannot open the file");
   if (avformat_find_stream_info(container, nullptr) < 0) Fail("no stream information");
@@ -42,6 +42,7 @@ Decoded Decode(const char* path, AVRational& rate, AVRational& aspect) {
   if (!decoder || avcodec_parameters_to_context(codec, stream->codecpar) < 0 ||
       avcodec_open2(codec, decoder, nullptr) < 0)
     Fail("no decoder");
+  codec_name = decoder->name;
   rate = stream->avg_frame_rate;
   aspect = stream->sample_aspect_ratio;
   Decoded decoded;
@@ -99,10 +100,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   av_log_set_level(AV_LOG_ERROR);
+  std::string codec;
   AVRational rate{}, aspect{};
-  Decoded video = Decode(argv[1], rate, aspect);
-  std::printf("%zu frames of %dx%d at %g per second, pixels %d:%d\n", video.frames.size(),
-              video.width, video.height, av_q2d(rate), aspect.num, aspect.den);
+  Decoded video = Decode(argv[1], codec, rate, aspect);
+  std::printf("%zu %s frames of %dx%d at %g per second, pixels %d:%d\n", video.frames.size(),
+              codec.c_str(), video.width, video.height, av_q2d(rate), aspect.num, aspect.den);
   if (argc == 3 && std::string(argv[2]) == "sums") {
     for (const auto& frame : video.frames)
       std::printf("%016llx\n", static_cast<unsigned long long>(Checksum(frame)));
