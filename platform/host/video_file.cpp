@@ -24,7 +24,9 @@ std::string Describe(int code) {
 // H.264 both: lossless in its RGB form (High 4:4:4 Predictive, quantiser 0), which encodes these
 // flat pictures in half the time FFV1 takes.
 const char* Encoder_name(bool lossless) { return lossless ? "libx264rgb" : "libx264"; }
-const AVCodec* Encoder(bool lossless) { return avcodec_find_encoder_by_name(Encoder_name(lossless)); }
+const AVCodec* Encoder(bool lossless) {
+  return avcodec_find_encoder_by_name(Encoder_name(lossless));
+}
 
 // Frame threads beyond four mostly wait on one another at these sizes: a torus run recorded at
 // every tenth retrace took twice as long with the library's default of 1.5 threads a core.

@@ -89,7 +89,8 @@ case "$case_name" in
     ;;
   ends)
     # A fatal error after the banner: the check line after the vertex list is not 0.
-    awk 'NR == 1 { n = $1 } NR == n + 2 { print "5\r"; next } { print }' "$models/torus.3d" > torus.3d
+    awk 'NR == 1 { n = $1 } NR == n + 2 { print "5\r"; next } { print }' "$models/torus.3d" \
+      > torus.3d
     run '5 keys x\n' TALON_RECORD=fatal.mp4
     expect_status 1
     expect_complete fatal.mp4
@@ -130,15 +131,16 @@ case "$case_name" in
     status=$?
     set -e
     expect_status 0
-    grep -qx "talon: nothing was recorded, as the program never left text mode; $PWD/keep.mkv was not written" stderr.txt ||
-      fail "stderr: $(cat stderr.txt)"
+    nothing="talon: nothing was recorded, as the program never left text mode;"
+    grep -qx "$nothing $PWD/keep.mkv was not written" stderr.txt || fail "stderr: $(cat stderr.txt)"
     [ "$(cat keep.mkv)" = "an older recording" ] || fail "the older recording was replaced"
     (
       trap '' XFSZ
       ulimit -f 200
       run '0 keys x\n300 end\n' TALON_RECORD=keep.mkv
       expect_status 4
-      grep -qx "talon: the recording $PWD/keep.mkv could not be written: File too large; an older file of that name is kept" stderr.txt ||
+      failed="talon: the recording $PWD/keep.mkv could not be written: File too large;"
+      grep -qx "$failed an older file of that name is kept" stderr.txt ||
         fail "stderr: $(cat stderr.txt)"
     )
     [ "$(cat keep.mkv)" = "an older recording" ] || fail "the older recording was replaced"

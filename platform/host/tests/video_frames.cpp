@@ -1,7 +1,7 @@
 // video_frames FILE [sums | K OUT.png [SCALE]]: decodes every frame of a recording through the
-// same libraries that wrote it and prints "N CODEC frames of WxH at R per second, pixels A:B". With
-// `sums`, a line per frame follows with a checksum of its colours; with K, frame K (from 0; -1
-// is the last) is written to OUT.png, shrunk by SCALE after checking that each SCALE x SCALE
+// same libraries that wrote it and prints "N CODEC frames of WxH at R per second, pixels A:B".
+// With `sums`, a line per frame follows with a checksum of its colours; with K, frame K (from 0;
+// -1 is the last) is written to OUT.png, shrunk by SCALE after checking that each SCALE x SCALE
 // block is of one colour. Exit code 0 when everything decoded, 1 when not, 2 for bad arguments.
 extern "C" {
 #include <libavcodec/avcodec.h>
