@@ -2,15 +2,16 @@
 // drives must end. The window, when there is one, shows the pictures and adds the user's input.
 #include "platform/host/host.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -69,13 +70,37 @@ void Catch_signals() {
   std::exit(2);
 }
 
+// A script is a regular file of at most Longest_script bytes: a folder, a device or a pipe
+// (which could block the start for ever, or never end) is refused as its open would be.
 Script Load_script(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) Refuse_script(std::strerror(errno));
-  std::stringstream text;
-  text << in.rdbuf();
+  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) Refuse_script(std::strerror(errno));
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    Refuse_script("not a regular file");
+  }
+  if (static_cast<uint64_t>(status.st_size) > Longest_script) {
+    close(fd);
+    Refuse_script("longer than " + std::to_string(Longest_script) + " bytes");
+  }
+  std::string text(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    ssize_t n = read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      close(fd);
+      Refuse_script(std::strerror(error));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  text.resize(got);
   std::string error;
-  std::optional<Script> script = Parse_script(text.str(), error);
+  std::optional<Script> script = Parse_script(text, error);
   if (!script) Refuse_script(error);
   return *script;
 }

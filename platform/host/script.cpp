@@ -1,8 +1,10 @@
 #include "platform/host/script.h"
 
-#include <algorithm>
-#include <charconv>
 #include <strings.h>
+
+#include <algorithm>
+
+#include "platform/host/whole_number.h"
 
 namespace {
 
@@ -28,25 +30,13 @@ std::string_view Word(std::string_view& rest) {
   return word;
 }
 
-// A decimal number, or hexadecimal after 0x, within low..high.
+// A number within low..high (whole_number.h); anything else is a bad number.
 long Number(std::string_view word, long low, long high) {
-  std::string_view digits = word;
-  bool negative = !digits.empty() && digits.front() == '-';
-  if (negative) digits.remove_prefix(1);
-  int base = 10;
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    digits.remove_prefix(2);
-    base = 16;
-  }
-  long value = 0;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-    throw Refusal{"bad number \"" + std::string(word) + "\""};
-  if (negative) value = -value;
-  if (value < low || value > high)
-    throw Refusal{"number " + std::string(word) + " is outside " + std::to_string(low) + ".." +
-                  std::to_string(high)};
-  return value;
+  std::optional<long long> value = Whole_number(word, low, high);
+  if (!value)
+    throw Refusal{"bad number \"" + std::string(word) + "\" (a whole number from " +
+                  std::to_string(low) + " to " + std::to_string(high) + ")"};
+  return static_cast<long>(*value);
 }
 
 int Hex_digit(char c) {
@@ -129,7 +119,7 @@ void Numbers(std::string_view& rest, int* values, int count, long low, long high
 Script_event Event(std::string_view rest) {
   Script_event e;
   std::string_view frame = Word(rest);
-  e.frame = static_cast<uint32_t>(Number(frame, 0, 0xFFFFFFFFL));
+  e.frame = static_cast<uint32_t>(Number(frame, 0, Last_frame));
   std::string_view verb = Word(rest);
   if (verb.empty()) throw Refusal{"a frame number without a verb"};
   if (verb == "keys") {

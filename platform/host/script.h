@@ -10,6 +10,11 @@
 #include <string_view>
 #include <vector>
 
+// The highest frame number of an event: 100000000 frames, 19 days at 60 a second.
+constexpr uint32_t Last_frame = 100'000'000;
+// The longest script file, in bytes.
+constexpr std::size_t Longest_script = 1 << 20;
+
 struct Script_event {
   enum Verb { Keys, Ext, Move, Buttons, Pad, Shot, End, Run_to_end };
   uint32_t frame = 0;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "platform/host/whole_number.h"
 
 namespace {
 
@@ -13,15 +16,42 @@ namespace {
   std::exit(2);
 }
 
-int Whole_number(const char* variable, const char* value, int low, int high) {
-  char* end = nullptr;
-  long n = std::strtol(value, &end, 10);
-  if (*value == '\0' || *end != '\0' || n < low || n > high) {
+// Every whole-number setting: one rule for all, that of the script's numbers (whole_number.h).
+int Setting_number(const char* variable, const char* value, int low, int high) {
+  std::optional<long long> n = Whole_number(value, low, high);
+  if (!n) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "a whole number from %d to %d", low, high);
     Refuse(variable, value, expected);
   }
-  return static_cast<int>(n);
+  return static_cast<int>(*n);
+}
+
+bool Leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int Days_in_month(int year, int month) {
+  constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && Leap_year(year) ? 29 : Days[month - 1];
+}
+
+// YYYY-MM-DDTHH:MM:SS exactly, a date that exists (1980 to 2099, the years of a DOS clock).
+std::optional<Clock_reading> Clock_setting(std::string_view text) {
+  constexpr std::string_view Form = "dddd-dd-ddTdd:dd:dd";
+  if (text.size() != Form.size()) return std::nullopt;
+  for (std::size_t i = 0; i < Form.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (Form[i] == 'd' ? !digit : text[i] != Form[i]) return std::nullopt;
+  }
+  auto field = [text](std::size_t at, std::size_t length) {
+    int value = 0;
+    for (char c : text.substr(at, length)) value = value * 10 + (c - '0');
+    return value;
+  };
+  Clock_reading c{field(0, 4), field(5, 2), field(8, 2), field(11, 2), field(14, 2), field(17, 2)};
+  if (c.year < 1980 || c.year > 2099 || c.month < 1 || c.month > 12 || c.day < 1 ||
+      c.day > Days_in_month(c.year, c.month) || c.hour > 23 || c.minute > 59 || c.second > 59)
+    return std::nullopt;
+  return c;
 }
 
 Host_settings Read() {
@@ -41,21 +71,15 @@ Host_settings Read() {
   }
   if (const char* script = std::getenv("TALON_SCRIPT")) s.script = script;
   if (const char* scale = std::getenv("TALON_SCALE"); scale && *scale)
-    s.scale = Whole_number("TALON_SCALE", scale, 1, 16);
+    s.scale = Setting_number("TALON_SCALE", scale, 1, 16);
   s.rate = s.window ? 60 : 0;
   if (const char* rate = std::getenv("TALON_RATE"); rate && *rate) {
-    s.rate = Whole_number("TALON_RATE", rate, 0, 1000);
+    s.rate = Setting_number("TALON_RATE", rate, 0, 1000);
     s.rate_asked = true;
   }
   if (const char* clock = std::getenv("TALON_CLOCK"); clock && *clock) {
-    Clock_reading c{};
-    char tail = 0;
-    if (std::sscanf(clock, "%4d-%2d-%2dT%2d:%2d:%2d%c", &c.year, &c.month, &c.day, &c.hour,
-                    &c.minute, &c.second, &tail) != 6 ||
-        c.year < 1980 || c.year > 2099 || c.month < 1 || c.month > 12 || c.day < 1 ||
-        c.day > 31 || c.hour > 23 || c.minute > 59 || c.second > 59 || c.hour < 0 ||
-        c.minute < 0 || c.second < 0)
-      Refuse("TALON_CLOCK", clock, "a date and time YYYY-MM-DDTHH:MM:SS");
+    std::optional<Clock_reading> c = Clock_setting(clock);
+    if (!c) Refuse("TALON_CLOCK", clock, "a date and time YYYY-MM-DDTHH:MM:SS that exists");
     s.clock = c;
   }
   if (const char* trace = std::getenv("TALON_TRACE"); trace && *trace) {
@@ -71,7 +95,7 @@ Host_settings Read() {
     s.record = record;
   }
   if (const char* every = std::getenv("TALON_RECORD_EVERY"); every && *every)
-    s.record_every = Whole_number("TALON_RECORD_EVERY", every, 1, 10000);
+    s.record_every = Setting_number("TALON_RECORD_EVERY", every, 1, 10000);
   return s;
 }
 

@@ -1,6 +1,7 @@
 // Headless runs of the probe program, driven by scripts.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "platform/host/script.h"
 #include "platform/scan_out.h"
 #include "platform/tests/png_read.h"
 #include "platform/tests/probe_picture.h"
@@ -183,13 +186,93 @@ TEST(Headless, FaultyScriptIsRefusedBeforeTheProgramStarts) {
   };
   const Case cases[] = {
       {"3 jump\n", "talon: script script.txt: line 1: unknown verb \"jump\"\n"},
-      {"devices mouse\n2 keys a\nx end\n", "talon: script script.txt: line 3: bad number \"x\"\n"},
+      {"devices mouse\n2 keys a\nx end\n",
+       "talon: script script.txt: line 3: bad number \"x\" (a whole number from 0 to 100000000)\n"},
   };
   for (const Case& c : cases) {
     Probe_run run = Probe(c.script);
     EXPECT_EQ(run.exit_code, 2) << c.script;
     EXPECT_EQ(run.errors, c.message);
     EXPECT_FALSE(std::filesystem::exists("probe.started")) << c.script;
+  }
+}
+
+// The probe run with `environment` before it and no other setting: its exit code and the first
+// line it writes on standard error.
+std::pair<int, std::string> Probe_with(const std::string& environment) {
+  std::string command = "env -u TALON_SCRIPT -u TALON_RATE -u TALON_SCALE -u TALON_CLOCK "
+                        "TALON_HOST=headless " + environment + " timeout 60 " + TALON_PROBE +
+                        " </dev/null >stdout.txt 2>stderr.txt";
+  int status = std::system(command.c_str());
+  std::string errors = Read_file("stderr.txt");
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors.substr(0, errors.find('\n'))};
+}
+
+// Every whole-number setting takes one optional sign and digits, nothing around them; a date
+// must exist.
+TEST(Headless, SettingsAreRefusedByOneRule) {
+  struct Case {
+    const char* setting;  // as the shell reads it
+    const char* refusal;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"TALON_RATE=600", ""},
+      {"TALON_RATE=+600", ""},
+      {"'TALON_RATE= 600'", "talon: TALON_RATE= 600 is not a whole number from 0 to 1000"},
+      {"'TALON_RATE=600 '", "talon: TALON_RATE=600  is not a whole number from 0 to 1000"},
+      {"TALON_RATE=--6", "talon: TALON_RATE=--6 is not a whole number from 0 to 1000"},
+      {"TALON_RATE=99999999999999999999",
+       "talon: TALON_RATE=99999999999999999999 is not a whole number from 0 to 1000"},
+      {"TALON_SCALE=0x3", ""},
+      {"TALON_SCALE=17", "talon: TALON_SCALE=17 is not a whole number from 1 to 16"},
+      {"TALON_CLOCK=2024-02-29T23:59:59", ""},
+      {"TALON_CLOCK=2000-02-29T00:00:00", ""},
+      {"TALON_CLOCK=2024-02-30T12:00:00",
+       "talon: TALON_CLOCK=2024-02-30T12:00:00 is not a date and time YYYY-MM-DDTHH:MM:SS that "
+       "exists"},
+      {"TALON_CLOCK=2023-02-29T12:00:00",
+       "talon: TALON_CLOCK=2023-02-29T12:00:00 is not a date and time YYYY-MM-DDTHH:MM:SS that "
+       "exists"},
+      {"TALON_CLOCK=2024-04-31T12:00:00",
+       "talon: TALON_CLOCK=2024-04-31T12:00:00 is not a date and time YYYY-MM-DDTHH:MM:SS that "
+       "exists"},
+      {"TALON_CLOCK=2024-4-01T12:00:00",
+       "talon: TALON_CLOCK=2024-4-01T12:00:00 is not a date and time YYYY-MM-DDTHH:MM:SS that "
+       "exists"},
+  };
+  Write_file("script.txt", "1 end\n");
+  for (const Case& c : cases) {
+    auto [code, line] = Probe_with(std::string("TALON_SCRIPT=script.txt ") + c.setting);
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(code, 0) << c.setting << ": " << line;
+    } else {
+      EXPECT_EQ(code, 2) << c.setting;
+      EXPECT_EQ(line, c.refusal);
+    }
+  }
+}
+
+// A script is a regular file of at most Longest_script bytes: a folder, a device that never ends
+// and a pipe that never opens are refused at once, like a file too long.
+TEST(Headless, ScriptMustBeARegularFileOfBoundedSize) {
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  Write_file("long.txt", std::string(Longest_script, '#') + "\n");
+  struct Case {
+    const char* name;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"folder", "talon: script folder: not a regular file"},
+      {"/dev/zero", "talon: script /dev/zero: not a regular file"},
+      {"pipe", "talon: script pipe: not a regular file"},
+      {"long.txt", "talon: script long.txt: longer than 1048576 bytes"},
+      {"missing.txt", "talon: script missing.txt: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    auto [code, line] = Probe_with(std::string("TALON_SCRIPT=") + c.name);
+    EXPECT_EQ(code, 2) << c.name;
+    EXPECT_EQ(line, c.refusal);
   }
 }
 

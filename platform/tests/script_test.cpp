@@ -49,6 +49,23 @@ TEST(Script, EveryVerbInFrameOrder) {
   EXPECT_EQ(e[8].frame, 20u);
 }
 
+// A number is one optional sign, then decimal digits or 0x and hexadecimal digits; a frame
+// number is at most Last_frame.
+TEST(Script, NumbersTakeOneSignAndTheirDigits) {
+  std::string error;
+  std::optional<Script> script =
+      Parse_script("+5 move -0x10 +3\n100000000 ext 0X48\n007 buttons -0\n", error);
+  ASSERT_TRUE(script) << error;
+  const auto& e = script->events;
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0].frame, 5u);
+  EXPECT_EQ(e[0].values[0], -16);
+  EXPECT_EQ(e[0].values[1], 3);
+  EXPECT_EQ(e[1].frame, 7u);
+  EXPECT_EQ(e[2].frame, Last_frame);
+  EXPECT_EQ(e[2].values[0], 0x48);
+}
+
 TEST(Script, DevicesDefaultToTheMouse) {
   std::string error;
   struct Case {
@@ -74,14 +91,23 @@ TEST(Script, FaultyLinesAreRefusedByNumber) {
   };
   const Case cases[] = {
       {"1 keys a\n2 jump 3\n", "line 2: unknown verb \"jump\""},
-      {"x keys a\n", "line 1: bad number \"x\""},
-      {"-1 keys a\n", "line 1: number -1 is outside 0..4294967295"},
+      {"x keys a\n", "line 1: bad number \"x\" (a whole number from 0 to 100000000)"},
+      {"-1 keys a\n", "line 1: bad number \"-1\" (a whole number from 0 to 100000000)"},
+      {"100000001 end\n", "line 1: bad number \"100000001\" (a whole number from 0 to 100000000)"},
+      {"1234567890123456789012 end\n",
+       "line 1: bad number \"1234567890123456789012\" (a whole number from 0 to 100000000)"},
+      {"--5 end\n", "line 1: bad number \"--5\" (a whole number from 0 to 100000000)"},
+      {"+-5 end\n", "line 1: bad number \"+-5\" (a whole number from 0 to 100000000)"},
+      {"5 move 0x-5 0\n", "line 1: bad number \"0x-5\" (a whole number from -32768 to 32767)"},
+      {"5 move -0x-1 0\n", "line 1: bad number \"-0x-1\" (a whole number from -32768 to 32767)"},
+      {"5 move 0x 0\n", "line 1: bad number \"0x\" (a whole number from -32768 to 32767)"},
       {"# comment\n\n5 move 1\n", "line 3: move takes DX and DY"},
       {"5 move 1 2 3\n", "line 1: unexpected \"3\""},
-      {"5 move 1 two\n", "line 1: bad number \"two\""},
-      {"5 pad 0 0 0 0 0 8192\n", "line 1: number 8192 is outside -8192..8191"},
-      {"5 buttons 8\n", "line 1: number 8 is outside 0..7"},
-      {"5 ext 0x100\n", "line 1: number 0x100 is outside 0..255"},
+      {"5 move 1 two\n", "line 1: bad number \"two\" (a whole number from -32768 to 32767)"},
+      {"5 pad 0 0 0 0 0 8192\n",
+       "line 1: bad number \"8192\" (a whole number from -8192 to 8191)"},
+      {"5 buttons 8\n", "line 1: bad number \"8\" (a whole number from 0 to 7)"},
+      {"5 ext 0x100\n", "line 1: bad number \"0x100\" (a whole number from 0 to 255)"},
       {"5 keys\n", "line 1: keys without any key"},
       {"5 keys a\\q\n", "line 1: unknown escape \\q"},
       {"5 shot picture.bmp\n", "line 1: shot takes a file name ending in .png"},
