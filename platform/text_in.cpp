@@ -61,19 +61,27 @@ std::string Text_in::Token(std::size_t limit) {
 }
 
 int16_t Text_in::Read_integer() {
+  int16_t value;
+  if (!Read_integer(value)) Run_error(Invalid_numeric_format, name_);
+  return value;
+}
+
+bool Text_in::Read_integer(int16_t& value) {
+  value = 0;
   std::string token = Token(32);
-  if (token.empty()) return 0;
+  if (token.empty()) return true;
   std::size_t i = (token[0] == '-' || token[0] == '+') ? 1 : 0;
   std::size_t digits = Digits(token, i);
-  if (digits == 0 || i + digits != token.size()) Run_error(Invalid_numeric_format, name_);
-  long value = 0;
+  if (digits == 0 || i + digits != token.size()) return false;
+  long n = 0;
   for (std::size_t k = i; k < token.size(); ++k) {
-    value = value * 10 + (token[k] - '0');
-    if (value > 32768) Run_error(Invalid_numeric_format, name_);
+    n = n * 10 + (token[k] - '0');
+    if (n > 32768) return false;
   }
-  if (token[0] == '-') value = -value;
-  if (value > 32767) Run_error(Invalid_numeric_format, name_);
-  return static_cast<int16_t>(value);
+  if (token[0] == '-') n = -n;
+  if (n > 32767) return false;
+  value = static_cast<int16_t>(n);
+  return true;
 }
 
 double Text_in::Read_real() {

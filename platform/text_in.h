@@ -18,6 +18,8 @@ class Text_in {
   // 106. Integers are decimal, optionally signed, within -32768..32767; at most 32 characters of
   // an integer token and 64 of a real token are used, the rest is dropped.
   int16_t Read_integer();
+  // The same with the check off: false, and 0 read, for a token that is not such a number.
+  bool Read_integer(int16_t& value);
   double Read_real();
 
   void Read_end_of_line();  // skips the rest of the current line and its line end

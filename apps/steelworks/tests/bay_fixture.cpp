@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "apps/steelworks/bay.h"
+#include "apps/steelworks/steelworks.h"
 #include "apps/steelworks/works.h"
 #include "geometry/shading.h"
 #include "geometry/timed_action.h"
@@ -47,34 +48,55 @@ void Bay_fixture::SetUp() {
   Build_bay();
 }
 
+void Works_fixture::SetUp() {
+  Copy_works_files();
+  harness::Power_on();
+  harness::Type("x");
+  Random_seed = 0;
+  Start_steelworks();
+  Handle_key();  // the banner's key
+}
+
+void Works_fixture::TearDown() { Sim.Init(); }
+
 namespace {
 
-// Calls its action for the entity that arrives, which then ends.
+// Calls its action for the entity that arrives, which then ends, or with a step comes back
+// after that step.
 class Action_block : public Block {
  public:
-  explicit Action_block(std::function<void()> action) : action(std::move(action)) {}
+  Action_block(std::function<void()> action, Real step) : action(std::move(action)), step(step) {}
   void Execute(Entity* entity) override {
-    entity->Set_block(nullptr);
+    if (step > 0) {
+      entity->Set_time(Sim.Now + step);
+    } else {
+      entity->Set_block(nullptr);
+    }
     action();
   }
 
  private:
   std::function<void()> action;
+  Real step;
 };
 
 }  // namespace
 
-void Bay_fixture::At(Real time, std::function<void()> action) {
-  new Entity(time, new Action_block(std::move(action)));
+void At(Real time, std::function<void()> action) {
+  new Entity(time, new Action_block(std::move(action), 0));
 }
 
-std::string Bay_fixture::Run_until(Real stop_time) {
+void Every(Real start, Real step, std::function<void()> action) {
+  new Entity(start, new Action_block(std::move(action), step));
+}
+
+std::string Run_until(Real stop_time) {
   const std::size_t before = Read_file("OUTPUT.LOG").size();
   Sim.Run(stop_time);
   return Read_file("OUTPUT.LOG").substr(before);
 }
 
-Entity* Bay_fixture::Ingot(int16_t crane, int16_t pit) {
+Entity* Ingot(int16_t crane, int16_t pit) {
   auto* ingot = new Entity(Never, nullptr);
   ingot->Create_attributes(sizeof(Steel_attributes));
   Steel_record(ingot) = {crane, pit, false};

@@ -1,0 +1,119 @@
+// One frame of the steel works (seventeen pits with their gauges and lids, both cranes, the mill,
+// the clock, a full line of wagons waiting at the charging point) beside one frame of the torus
+// scene, headless and unpaced, in the same run. Each frame follows a move of the view, so that
+// every object is projected and classified again.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "apps/steelworks/bay.h"
+#include "apps/steelworks/dialogue.h"
+#include "apps/steelworks/requests.h"
+#include "apps/steelworks/steelworks.h"
+#include "apps/torus/tori.h"
+#include "geometry/shading.h"
+#include "geometry/view.h"
+#include "platform/host/harness.h"
+#include "sim/sim.h"
+#include "viewer/camera.h"
+#include "viewer/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Scene { None, Torus, Steelworks };
+Scene built = Scene::None;
+
+// A folder of its own for the run, removed at the end, holding the models the scenes read.
+struct Run_folder {
+  fs::path path;
+  Run_folder() {
+    std::string pattern = (fs::temp_directory_path() / "bench_steelworks.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern;
+    const fs::path apps = fs::path(__FILE__).parent_path() / ".." / "apps";
+    for (const auto& entry : fs::directory_iterator(apps / "steelworks" / "models"))
+      fs::copy_file(entry.path(), path / entry.path().filename());
+    for (const char* name : {"box.3d", "torus.3d"}) fs::copy_file(apps / "models" / name, path / name);
+    fs::copy_file(apps / "steelworks" / "routing.dat", path / "routing.dat");
+    fs::current_path(path);
+  }
+  ~Run_folder() {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+};
+
+void Power_on_with_a_key() {
+  static Run_folder folder;
+  harness::Power_on();
+  harness::Type("k");
+}
+
+void Build_torus() {
+  if (built == Scene::Torus) return;
+  Power_on_with_a_key();
+  Start_world();
+  Set_ambient(0.5);
+  Set_light(0.75, 0, -1, -0.75);
+  Build_tori();
+  Set_viewpoint(200, 0, 0, 0, 0, 0);
+  Set_view_window(-20, -15, 20, 15);
+  Draw_frame();
+  built = Scene::Torus;
+}
+
+// The program's start-up, then a hundred wagons in line at the charging point, as after a long
+// run; those beyond the line's end stand where they rolled in.
+void Build_steelworks() {
+  if (built == Scene::Steelworks) return;
+  Power_on_with_a_key();
+  Start_steelworks();
+  Handle_key();
+  ChargingRequest* request = nullptr;
+  for (Block_node* node = Sim.waiting; node && !request; node = node->next)
+    request = dynamic_cast<ChargingRequest*>(node->block);
+  for (int i = 0; i < 100; ++i) {
+    auto* wagon = new Entity(Never, nullptr);
+    wagon->Picture = new object3d;
+    wagon->Picture->Copy(i % 2 ? Flattop_template : Panzer_template);
+    wagon->Picture->Move_to(250, 35, 0);
+    request->queue->Enqueue(wagon);
+  }
+  Draw_frame();
+  built = Scene::Steelworks;
+}
+
+void Frames(benchmark::State& state) {
+  for (auto _ : state) {
+    View.changed = true;
+    Draw_frame();
+  }
+}
+
+void BM_Torus_frame(benchmark::State& state) {
+  Build_torus();
+  Frames(state);
+}
+BENCHMARK(BM_Torus_frame);
+
+void BM_Steelworks_frame(benchmark::State& state) {
+  Build_steelworks();
+  Frames(state);
+}
+BENCHMARK(BM_Steelworks_frame);
+
+// The program's step: the gauges and the glowing ingots brought up to date and a frame, with the
+// view standing still as it does between the user's moves.
+void BM_Steelworks_step(benchmark::State& state) {
+  Build_steelworks();
+  for (auto _ : state) Steel_step();
+}
+BENCHMARK(BM_Steelworks_step);
+
+}  // namespace
+
+BENCHMARK_MAIN();
