@@ -177,8 +177,9 @@ uint16_t Row_offset(int y) {
 //   with e gaining 2dy - 2a. After the first row e comes back to [0, 2dy) at each row's end, so
 //   every later row moves the a div dy pixels of the run, and one more when 2 (a mod dy) is more
 //   than what e had: the fraction is that e. The first row moves a / 2dy pixels, rounded up.
-// Vertical edges, and edges of no height (which never become active), have no run; diagonal ones
-// a run of one pixel. Neither borrows.
+// The steep rule also gives vertical edges (a = 0: the fraction never borrows) and diagonal ones
+// (a = dy: it borrows on every row), so that an edge's kind costs one test. Edges of no height,
+// which never become active, have no run.
 [[gnu::always_inline]] inline void Set_edge(Edge& edge, int32_t x, int32_t top, int32_t dx,
                                             int32_t dy) {
   edge.top = static_cast<int16_t>(top);
@@ -187,13 +188,7 @@ uint16_t Row_offset(int y) {
   const int32_t a = std::abs(dx);
   const int32_t direction = dx > 0 ? 1 : -1;
   edge.direction = direction;
-  edge.fraction = 0;
-  edge.remainder = 0;
-  edge.denominator = 1;
-  if (dx == 0 || dy == 0) {
-    edge.run = 0;
-    edge.next_x = x;
-  } else if (a < dy) {
+  if (a <= dy) {
     const int32_t error = 2 * a - dy;
     const bool moves = error >= 0;
     const int32_t next_error = error + 2 * a - (moves ? 2 * dy : 0);
@@ -202,10 +197,7 @@ uint16_t Row_offset(int y) {
     edge.fraction = 2 * a - 1 - next_error;
     edge.remainder = 2 * a;
     edge.denominator = 2 * dy;
-  } else if (a == dy) {
-    edge.run = direction;
-    edge.next_x = x + direction;
-  } else {
+  } else if (dy > 0) {
     const int32_t run = a / dy;
     const int32_t left_over = a % dy;
     const int32_t first_run = run & 1 ? (run + 1) / 2 : run / 2 + (left_over > 0 ? 1 : 0);
@@ -214,6 +206,12 @@ uint16_t Row_offset(int y) {
     edge.fraction = first_run * 2 * dy - a;
     edge.remainder = 2 * left_over;
     edge.denominator = 2 * dy;
+  } else {
+    edge.run = 0;
+    edge.next_x = x;
+    edge.fraction = 0;
+    edge.remainder = 0;
+    edge.denominator = 1;
   }
 }
 
@@ -223,6 +221,7 @@ struct Face_edges {
   size_t count = 0;
   Screen_point* near_cuts;
   size_t cut_count = 0;
+  bool near = false;  // some corner lies nearer than the near limit
 };
 
 // An edge of the ring, cut where one end lies nearer than the near limit.
@@ -232,6 +231,7 @@ void Add_ring_edge(Face_edges& face, const Vertex& from, const Vertex& to) {
   const Vertex& bottom = from.screen_y < to.screen_y ? to : from;
   const bool top_near = top.depth < Near_limit;
   const bool bottom_near = bottom.depth < Near_limit;
+  face.near |= top_near | bottom_near;
   if (top_near && bottom_near) return;
   int32_t top_x = top.screen_x, top_y = top.screen_y;
   int32_t bottom_x = bottom.screen_x, bottom_y = bottom.screen_y;
@@ -253,7 +253,9 @@ void Add_ring_edge(Face_edges& face, const Vertex& from, const Vertex& to) {
       bottom_y = point.y;
     }
   }
-  Set_edge(face.edges[face.count++], top_x, top_y, bottom_x - top_x, bottom_y - top_y);
+  Edge& edge = face.edges[face.count++];
+  Set_edge(edge, top_x, top_y, bottom_x - top_x, bottom_y - top_y);
+  edge.descending = &top == &from;
 }
 
 // Closes the face along the near limit: the cut points in order of y (then x), joined in pairs.
@@ -303,10 +305,11 @@ template <typename Spans>
 void Draw_band(Edge* const* band, size_t count, int ytop, int rows, Spans& writer) {
   if (count == 2) {
     // The common band of a convex face.
-    Edge* a = band[0];
-    Edge* b = band[1];
-    if (a->x > b->x || (a->x == b->x && Last_x(*a, rows) > Last_x(*b, rows))) std::swap(a, b);
-    return Draw_pair(*a, *b, ytop, rows, writer);
+    Edge* const a = band[0];
+    Edge* const b = band[1];
+    bool swap = a->x > b->x;
+    if (a->x == b->x) swap = Last_x(*a, rows) > Last_x(*b, rows);
+    return Draw_pair(swap ? *b : *a, swap ? *a : *b, ytop, rows, writer);
   }
   order.resize(count);
   for (size_t i = 0; i < count; ++i) {
@@ -349,13 +352,15 @@ void Fill_bands(Edge* const first, Edge* const end, Spans& writer) {
     // started by ytop and not ended: one that starts later starts at the band's end or below.
     int band_end = INT_MAX;
     size_t count = 0;
+    // (Worked without jumps, since which edges end where is hard to foresee.)
     for (Edge* edge = first; edge != end; ++edge) {
-      if (edge->top > ytop) {
-        band_end = std::min<int>(band_end, edge->top);
-      } else if (edge->bottom > ytop) {
-        band_end = std::min<int>(band_end, edge->bottom);
-        band[count++] = edge;
-      }
+      const int top = edge->top;
+      const int bottom = edge->bottom;
+      const bool started = top <= ytop;
+      const bool live = bottom > ytop;
+      band_end = std::min(band_end, !started ? top : live ? bottom : INT_MAX);
+      band[count] = edge;
+      count += started && live;
     }
     if (band_end == INT_MAX) return;  // only edges of no height are left
     band_end = std::min(band_end, Screen_height - 1);
@@ -367,6 +372,74 @@ void Fill_bands(Edge* const first, Edge* const end, Spans& writer) {
     ytop = band_end;
     if (ytop == ylast) return;
   }
+}
+
+// Whether the ring's edges (none of them cut) run down on one side and up on the other: every
+// convex face, and nearly every face of a model.
+bool Has_two_sides(const Edge* first, size_t count) {
+  size_t turns = 0;
+  for (size_t i = 0; i < count; ++i) {
+    turns += first[i].descending != first[i == 0 ? count - 1 : i - 1].descending;
+  }
+  return turns == 2;
+}
+
+// The bands of a face with two sides, exactly as Fill_bands draws them: the edges that take part
+// in a band are the current edge of each side, so the two sides are followed down instead of
+// looking through every edge for each band. The side going down is a run of edges in ring order,
+// the side going up one in reverse ring order; both start at the top corner.
+template <typename Spans>
+void Fill_sides(Edge* const first, size_t count, Spans& writer) {
+  size_t down = 0;
+  while (!first[down].descending || first[down == 0 ? count - 1 : down - 1].descending) ++down;
+  size_t up = down == 0 ? count - 1 : down - 1;
+  auto next = [count](size_t i) { return i + 1 == count ? 0 : i + 1; };
+  auto previous = [count](size_t i) { return i == 0 ? count - 1 : i - 1; };
+
+  int ytop = first[down].top;
+  int ylast = INT_MIN;
+  for (const Edge* edge = first; edge != first + count; ++edge) {
+    ylast = std::max<int>(ylast, edge->bottom);
+  }
+  ylast = std::min(ylast, Screen_height - 1);
+  if (ytop < 0) {
+    // Nothing above the screen is drawn: the edges that reach row 0 move there at once.
+    if (ylast <= 0) return;
+    for (Edge* edge = first; edge != first + count; ++edge) {
+      if (edge->top < 0 && edge->bottom > 0) Skip_rows(*edge, -edge->top);
+    }
+    ytop = 0;
+    while (first[down].bottom <= 0) down = next(down);
+    while (first[up].bottom <= 0) up = previous(up);
+  }
+  // The current edges of the two sides, kept in registers from band to band.
+  Edge d = first[down];
+  Edge u = first[up];
+  Spans spans = writer;
+  for (;;) {
+    const int band_end = std::min({int{d.bottom}, int{u.bottom}, Screen_height - 1});
+    const int rows = band_end - ytop + (band_end == ylast ? 1 : 0);
+    if (band_end > ytop) {
+      // Left to right by x on the band's first row, then its last; equal ones in ring order.
+      const bool down_first = down < up;
+      const Edge& a = down_first ? d : u;
+      const Edge& b = down_first ? u : d;
+      bool swap = a.x > b.x;
+      if (a.x == b.x) swap = Last_x(a, rows) > Last_x(b, rows);
+      const bool down_left = down_first != swap;
+      uint16_t at = Row_offset(ytop);
+      for (int row = 0; row < rows; ++row, at += Bytes_per_row) {
+        Span(spans, at, down_left ? d.x : u.x, down_left ? u.x : d.x);
+        Step(d);
+        Step(u);
+      }
+    }
+    ytop = band_end;
+    if (ytop == ylast) break;
+    if (d.bottom == ytop) d = first[down = next(down)];
+    if (u.bottom == ytop) u = first[up = previous(up)];
+  }
+  writer = spans;
 }
 
 template <typename Spans>
@@ -405,13 +478,18 @@ void Fill_face(const Face& face) {
   }
   if (list.cut_count > 0) Add_near_cut_edges(list);
   if (list.count == 0) return;
+  const bool two_sides = !list.near && Has_two_sides(list.edges, list.count);
+  auto fill = [&](auto& writer) {
+    if (two_sides) return Fill_sides(list.edges, list.count, writer);
+    Fill_bands(list.edges, list.edges + list.count, writer);
+  };
   if (Video_pixels_direct()) {
     Direct_spans writer(face.palette_index);
-    Fill_bands(list.edges, list.edges + list.count, writer);
+    fill(writer);
     writer.Finish();
   } else {
     Masked_spans writer(face.palette_index);
-    Fill_bands(list.edges, list.edges + list.count, writer);
+    fill(writer);
   }
 }
 

@@ -28,6 +28,7 @@ struct Edge {
   int32_t denominator = 1;
   int32_t run = 0;          // pixels moved on every row, signed by the direction
   int32_t direction = 0;    // +1 or -1: the pixel more on a row whose fraction borrows
+  bool descending = false;  // the face's ring runs down along it
 };
 
 // The edge from its top end (x, top) over dy > 0 rows and dx columns.
