@@ -93,6 +93,21 @@ struct Keyed_face {
 };
 std::vector<Keyed_face> order;
 std::vector<Keyed_face> scratch;
+std::vector<const Face*> to_draw;
+
+// The drawn faces of `count` faces in order, into to_draw (without a jump: half the faces of a
+// scene face away).
+template <typename Face_at>
+void Collect_drawn(size_t count, Face_at face_at) {
+  to_draw.resize(count);
+  size_t drawn = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Face* face = face_at(i);
+    to_draw[drawn] = face;
+    drawn += face->drawn;
+  }
+  to_draw.resize(drawn);
+}
 
 }  // namespace
 
@@ -114,8 +129,8 @@ void Sort_faces() {
     if (!order.empty() && order.back().rank > rank) in_order = false;
     order.push_back({rank, face});
   }
-  if (in_order) return;
   size_t n = order.size();
+  if (in_order) return Collect_drawn(n, [](size_t i) { return order[i].face; });
   scratch.resize(n);
   Keyed_face* from = order.data();
   Keyed_face* to = scratch.data();
@@ -140,4 +155,7 @@ void Sort_faces() {
   Face_draw_list = from[0].face;
   for (size_t i = 0; i + 1 < n; ++i) from[i].face->next_drawn = from[i + 1].face;
   from[n - 1].face->next_drawn = nullptr;
+  Collect_drawn(n, [from](size_t i) { return from[i].face; });
 }
+
+const std::vector<const Face*>& Faces_to_draw() { return to_draw; }

@@ -3,6 +3,9 @@
 // drawn (on screen, in front of the far limit, turned towards the eye), their depth keys, and
 // the face draw list sorted far to near for the painter's algorithm.
 #include <cstdint>
+#include <vector>
+
+struct Face;
 
 // Depth in whole units beyond which any vertex keeps its whole object from being drawn.
 extern int16_t Far_limit;
@@ -29,3 +32,8 @@ void Classify_faces();
 // Orders the face draw list by non-increasing depth key, farthest first; faces with equal keys
 // keep their order.
 void Sort_faces();
+
+// The faces marked drawn, in the order in which the last Sort_faces left the face draw list: the
+// fill's order, read from an array instead of along the list. It holds until the list or a
+// drawn flag changes.
+const std::vector<const Face*>& Faces_to_draw();

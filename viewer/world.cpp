@@ -89,9 +89,7 @@ void Draw_frame() {
   Clear_page();
   Classify_faces();
   Sort_faces();
-  for (const Face* face = Face_draw_list; face != nullptr; face = face->next_drawn) {
-    if (face->drawn) Fill_face(*face);
-  }
+  for (const Face* face : Faces_to_draw()) Fill_face(*face);
   if (frame_procedure != nullptr) frame_procedure();
   if (Pointer_mode) {
     Screen_point at = On_screen(Pointer.x, Pointer.y);
