@@ -69,21 +69,42 @@ int Shade_step(Fixed brightness) {
   return static_cast<int>(Fixed_to_real(brightness) * 15 + 0.5);
 }
 
-void Shade_face(Face* face) {
-  int64_t dot = int64_t{Fixed_mul(Light_vector.x, face->normal.x)} +
-                Fixed_mul(Light_vector.y, face->normal.y) +
-                Fixed_mul(Light_vector.z, face->normal.z);
+namespace {
+
+// The light as Shade_face reads it, taken once for a run of faces.
+struct Light {
+  Point3 vector;
+  Fixed diffuse;
+  Fixed ambient;
+};
+
+Light Current_light() { return {Light_vector, Diffuse_strength, Ambient_level}; }
+
+uint8_t Shaded_index(const Light& light, const Face& face) {
+  int64_t dot = int64_t{Fixed_mul(light.vector.x, face.normal.x)} +
+                Fixed_mul(light.vector.y, face.normal.y) +
+                Fixed_mul(light.vector.z, face.normal.z);
   auto d = static_cast<Fixed>(dot);
   if (d < 0) d = 0;
-  int64_t lit = int64_t{Fixed_mul(d, Diffuse_strength)} + Ambient_level;
-  Fixed b = Fixed_mul(lit > Fixed_one ? Fixed_one : static_cast<Fixed>(lit), face->intensity);
-  face->palette_index = static_cast<uint8_t>(face->hue * 16 + Shade_step(b));
+  int64_t lit = int64_t{Fixed_mul(d, light.diffuse)} + light.ambient;
+  Fixed b = Fixed_mul(lit > Fixed_one ? Fixed_one : static_cast<Fixed>(lit), face.intensity);
+  return static_cast<uint8_t>(face.hue * 16 + Shade_step(b));
+}
+
+}  // namespace
+
+void Shade_face(Face* face) { face->palette_index = Shaded_index(Current_light(), *face); }
+
+void Shade_faces(Face* faces) {
+  const Light light = Current_light();
+  for (Face* f = faces; f; f = f->next_in_object) f->palette_index = Shaded_index(light, *f);
 }
 
 void object3d::Calculate_normals() {
   for (Face* f = faces; f; f = f->next_in_object) Calculate_face_normal(f);
-  Empty_box(*this);
-  for (const Vertex* v = vertices; v; v = v->next) Widen_box(*this, *v);
+  Bounds box;
+  for (const Vertex* v = vertices; v; v = v->next) box.Widen(*v);
+  Rebuild_box(*this, box);
 }
 
 void object3d::Normalise_normals() {

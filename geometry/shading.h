@@ -21,6 +21,8 @@ void Calculate_face_normal(Face* face);
 // The stored normal rescaled to unit length; nothing is reshaded.
 void Normalise_face_normal(Face* face);
 void Shade_face(Face* face);
+// Shade_face for every face of an object's face list, from `faces` on.
+void Shade_faces(Face* faces);
 
 // The shade step 0 .. 15 of a brightness 0 .. 1.0.
 int Shade_step(Fixed brightness);

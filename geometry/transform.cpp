@@ -1,6 +1,8 @@
 // Translation, scaling and rotation of an object and its children. Every operation but Translate
 // builds a matrix and goes through Apply_matrix, which the children receive unchanged, so they
 // turn and scale about their parent's pivot.
+#include <immintrin.h>
+
 #include "geometry/bounds.h"
 #include "geometry/object3d.h"
 #include "geometry/shading.h"
@@ -91,20 +93,92 @@ void Set_matrix(Fixed m0, Fixed m1, Fixed m2, Fixed m3, Fixed m4, Fixed m5, Fixe
 
 void object3d::Apply_matrix(Matrix4 m) {
   Transform_geometry(m);
-  for (Face* f = faces; f; f = f->next_in_object) Shade_face(f);
+  Shade_faces(faces);
   changed = true;
   for (Child_link* link = children; link; link = link->next) link->child->Apply_matrix(m);
 }
 
+namespace {
+
+// Transform_geometry with the four 32 x 32 -> 64-bit products of AVX2 at once: the x of a point
+// times the matrix's first row, its y times the second, its z times the third, each product
+// rounded as Fixed_mul rounds it (plus 8000h, then bits 16 to 47), and the three sums wrapped at
+// 32 bits, so every result is the one the scalar formulas give.
+#define TALON_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
+
+// The matrix's first three rows and its translation, each in the low halves of three 64-bit
+// lanes.
+struct Rows {
+  __m256i x, y, z, shift;
+};
+
+TALON_AVX2 __m256i Rounded_products(Fixed c, __m256i row) {
+  const __m256i products = _mm256_mul_epi32(_mm256_set1_epi32(c), row);
+  return _mm256_srli_epi64(_mm256_add_epi64(products, _mm256_set1_epi64x(0x8000)), 16);
+}
+
+TALON_AVX2 __m256i Direction_lanes(const Rows& rows, Fixed x, Fixed y, Fixed z) {
+  return _mm256_add_epi64(
+      _mm256_add_epi64(Rounded_products(x, rows.x), Rounded_products(y, rows.y)),
+      Rounded_products(z, rows.z));
+}
+
+// The low halves of the first three lanes as three 32-bit values.
+TALON_AVX2 __m128i Values(__m256i lanes) {
+  return _mm256_castsi256_si128(
+      _mm256_permutevar8x32_epi32(lanes, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+}
+
+TALON_AVX2 __m128i Moved_point(const Rows& rows, Fixed x, Fixed y, Fixed z) {
+  return Values(_mm256_add_epi64(Direction_lanes(rows, x, y, z), rows.shift));
+}
+
+TALON_AVX2 void Store(__m128i v, Fixed& x, Fixed& y, Fixed& z) {
+  x = _mm_cvtsi128_si32(v);
+  y = _mm_extract_epi32(v, 1);
+  z = _mm_extract_epi32(v, 2);
+}
+
+[[gnu::target("avx2")]] void Transform_with_avx2(object3d& object, const Matrix4& matrix) {
+  const Fixed* m = matrix.m;
+  const Rows rows{_mm256_setr_epi64x(m[0], m[1], m[2], 0), _mm256_setr_epi64x(m[4], m[5], m[6], 0),
+                  _mm256_setr_epi64x(m[8], m[9], m[10], 0),
+                  _mm256_setr_epi64x(m[12], m[13], m[14], 0)};
+  __m128i low = _mm_set1_epi32(Fixed_max);
+  __m128i high = _mm_set1_epi32(Fixed_min);
+  for (Vertex* v = object.vertices; v; v = v->next) {
+    const __m128i moved = Moved_point(rows, v->x, v->y, v->z);
+    Store(moved, v->x, v->y, v->z);
+    low = _mm_min_epi32(low, moved);
+    high = _mm_max_epi32(high, moved);
+  }
+  Store(low, object.box_min.x, object.box_min.y, object.box_min.z);
+  Store(high, object.box_max.x, object.box_max.y, object.box_max.z);
+  for (Face* f = object.faces; f; f = f->next_in_object) {
+    Point3& n = f->normal;
+    Store(Values(Direction_lanes(rows, n.x, n.y, n.z)), n.x, n.y, n.z);
+  }
+  Point3& r = object.reference;
+  Store(Moved_point(rows, r.x, r.y, r.z), r.x, r.y, r.z);
+}
+
+#undef TALON_AVX2
+
+const bool Has_avx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
 void object3d::Transform_geometry(const Matrix4& m) {
-  Empty_box(*this);
+  if (Has_avx2) return Transform_with_avx2(*this, m);
+  Bounds box;
   for (Vertex* v = vertices; v; v = v->next) {
     Point3 moved = Point(m, {v->x, v->y, v->z});
     v->x = moved.x;
     v->y = moved.y;
     v->z = moved.z;
-    Widen_box(*this, *v);
+    box.Widen(*v);
   }
+  Rebuild_box(*this, box);
   for (Face* f = faces; f; f = f->next_in_object) f->normal = Direction(m, f->normal);
   reference = Point(m, reference);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "geometry/object3d.h"
@@ -130,6 +131,55 @@ TEST_F(Transform, BoundingBoxFollowsTheGeometry) {
   EXPECT_EQ(cube.box_min, At(8, 0, 1));
   EXPECT_EQ(cube.box_max, At(10, 2, 3));
   cube.Destroy();
+}
+
+TEST_F(Transform, AnyMatrixGivesTheRoundedProductsWrappedAt32Bits) {
+  // Entries and coordinates up to the ends of the Fixed range, products just below and at a half
+  // (32767 x 1, 32768 x 3): each product is rounded on its own, and the sums wrap.
+  const Matrix4 m{{-65536, 46341, Fixed_min, 7, 1, Fixed_max, -46340, 0, 65535, 3, 12345678, 0,
+                   Fixed_max, -2000000000, 99, 0}};
+  const Point3 corners[] = {
+      {Fixed_min, Fixed_max, -1}, {123456, -654321, 32768}, {-32768, 32767, Fixed_max}};
+  object3d* object = Load_text(Triangle_at(At(0, 0, 0)));
+  Vertex* v = object->vertices;
+  for (const Point3& c : corners) {
+    v->x = c.x;
+    v->y = c.y;
+    v->z = c.z;
+    v = v->next;
+  }
+  Face* face = Faces_of(*object)[0];
+  face->normal = {-40000, 50000, Fixed_min};
+  object->reference = {77, -88, 99};
+  auto wrap = [](int64_t sum) { return static_cast<Fixed>(static_cast<uint32_t>(sum)); };
+  auto direction = [&](const Point3& p) {
+    auto row = [&](int c) {
+      return wrap(int64_t{Fixed_mul(p.x, m.m[c])} + Fixed_mul(p.y, m.m[4 + c]) +
+                  Fixed_mul(p.z, m.m[8 + c]));
+    };
+    return Point3{row(0), row(1), row(2)};
+  };
+  auto point = [&](const Point3& p) {
+    const Point3 d = direction(p);
+    return Point3{wrap(int64_t{d.x} + m.m[12]), wrap(int64_t{d.y} + m.m[13]),
+                  wrap(int64_t{d.z} + m.m[14])};
+  };
+  const Point3 normal = direction(face->normal);
+  const Point3 reference = point(object->reference);
+  object->Transform_geometry(m);
+  Point3 low{Fixed_max, Fixed_max, Fixed_max}, high{Fixed_min, Fixed_min, Fixed_min};
+  v = object->vertices;
+  for (const Point3& c : corners) {
+    const Point3 moved = point(c);
+    EXPECT_EQ((Point3{v->x, v->y, v->z}), moved);
+    low = {std::min(low.x, moved.x), std::min(low.y, moved.y), std::min(low.z, moved.z)};
+    high = {std::max(high.x, moved.x), std::max(high.y, moved.y), std::max(high.z, moved.z)};
+    v = v->next;
+  }
+  EXPECT_EQ(face->normal, normal);
+  EXPECT_EQ(object->reference, reference);
+  EXPECT_EQ(object->box_min, low);
+  EXPECT_EQ(object->box_max, high);
 }
 
 TEST_F(Transform, MatrixOperationsReshadeAndTranslationDoesNot) {
