@@ -28,6 +28,23 @@ void Free_ring(Face* face) {
   }
 }
 
+// Child links taken out of child lists, kept for the next Add_child: animated models hang
+// pictures under other objects and take them off again all the time.
+Child_link* spare_links = nullptr;
+
+Child_link* New_link(object3d* child, Child_link* next) {
+  Child_link* link = spare_links;
+  if (link == nullptr) return new Child_link{child, next};
+  spare_links = link->next;
+  *link = {child, next};
+  return link;
+}
+
+void Free_link(Child_link* link) {
+  link->next = spare_links;
+  spare_links = link;
+}
+
 // Whether `target` is `from` or one of the objects below it.
 bool Reaches(const object3d* from, const object3d* target) {
   if (from == target) return true;
@@ -101,7 +118,7 @@ void object3d::Done() {
   for (object3d* parent = World_list; parent; parent = parent->next) parent->Remove_child(this);
   while (Child_link* link = children) {
     children = link->next;
-    delete link;
+    Free_link(link);
   }
   Cancel_timed_actions(this);
 }
@@ -132,7 +149,7 @@ void object3d::Add_child(object3d* child) {
   if (child == nullptr || Reaches(child, this)) return;
   for (const Child_link* link = children; link; link = link->next)
     if (link->child == child) return;
-  children = new Child_link{child, children};
+  children = New_link(child, children);
 }
 
 void object3d::Remove_child(object3d* child) {
@@ -140,7 +157,7 @@ void object3d::Remove_child(object3d* child) {
     if ((*link)->child == child) {
       Child_link* gone = *link;
       *link = gone->next;
-      delete gone;
+      Free_link(gone);
       return;
     }
   }

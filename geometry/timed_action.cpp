@@ -9,6 +9,27 @@ TimedAction* Timed_action_list = nullptr;
 
 namespace {
 
+// Storage for actions: one free list per size in steps of 8 bytes, refilled 64 actions at a
+// time, so that a run soon has all it needs; an action larger than the largest step is not kept.
+constexpr std::size_t Size_step = 8;
+constexpr std::size_t Kept_sizes = 32;
+constexpr std::size_t Refill = 64;
+struct Spare {
+  Spare* next;
+};
+Spare* spare_storage[Kept_sizes] = {};
+
+std::size_t Size_class(std::size_t size) { return (size + Size_step - 1) / Size_step; }
+
+void Refill_storage(std::size_t k) {
+  auto* block = static_cast<char*>(::operator new(Refill * k * Size_step));
+  for (std::size_t i = 0; i < Refill; ++i) {
+    auto* spare = reinterpret_cast<Spare*>(block + i * k * Size_step);
+    spare->next = spare_storage[k];
+    spare_storage[k] = spare;
+  }
+}
+
 // The per-time-unit form of an amount spread over the duration; a jump (duration 0) applies it
 // over its one time unit.
 Real Per_time(Real amount, Real duration) { return duration == 0 ? amount : amount / duration; }
@@ -31,6 +52,26 @@ TimedAction::~TimedAction() {
       break;
     }
   }
+}
+
+void* TimedAction::operator new(std::size_t size) {
+  std::size_t k = Size_class(size);
+  if (k >= Kept_sizes) return ::operator new(size);
+  if (spare_storage[k] == nullptr) Refill_storage(k);
+  Spare* storage = spare_storage[k];
+  spare_storage[k] = storage->next;
+  return storage;
+}
+
+void TimedAction::operator delete(void* storage, std::size_t size) {
+  std::size_t k = Size_class(size);
+  if (k >= Kept_sizes) {
+    ::operator delete(storage);
+    return;
+  }
+  auto* spare = static_cast<Spare*>(storage);
+  spare->next = spare_storage[k];
+  spare_storage[k] = spare;
 }
 
 Real TimedAction::Angle_due(Real rate) {

@@ -2,6 +2,8 @@
 // Timed actions: a translation or a rotation of one object spread over an interval of the world
 // clock. Run_timed_actions advances every started action to the clock and finishes, exactly at
 // their end, the ones whose interval has passed.
+#include <cstddef>
+
 #include "geometry/object3d.h"
 
 // The duration of an action that never ends, and its finish time.
@@ -30,6 +32,11 @@ class TimedAction {
   TimedAction& operator=(const TimedAction&) = delete;
 
   virtual void Step() = 0;  // advances the motion to the clock
+
+  // Actions come and go with every move of an animation: their storage is kept for the next
+  // ones of the same size.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* storage, std::size_t size);
 
  protected:
   // The angle turned since `last` at `rate`, in whole tenths of a degree; `last` moves on by

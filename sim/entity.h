@@ -10,6 +10,13 @@
 #include "sim/simulation.h"
 
 class object3d;
+class Entity;
+
+// A place in a queue. An entity waits in at most one queue at a time, so it carries its own.
+struct Queue_node {
+  Entity* entity = nullptr;
+  Queue_node* next = nullptr;
+};
 
 class Entity {
  public:
@@ -41,8 +48,10 @@ class Entity {
 
  private:
   friend class Simulation;
+  friend class Queue;
   Entity* previous = nullptr;  // backward link, so that leaving the list costs one step
   bool listed = false;         // in the active list
+  Queue_node queue_node;       // its place while it waits in a queue
 };
 
 // "Entity " and the entity's number, the start of most trace lines.

@@ -7,13 +7,13 @@ Queue::~Queue() {
     Queue_node* node = head;
     head = node->next;
     delete node->entity;
-    delete node;
   }
 }
 
 void Queue::Enqueue(Entity* entity) {
   entity->Set_time(Never);
-  auto* node = new Queue_node{entity, nullptr};
+  Queue_node* node = &entity->queue_node;
+  *node = {entity, nullptr};
   if (tail) {
     tail->next = node;
   } else {
@@ -30,7 +30,6 @@ Entity* Queue::Dequeue() {
   head = node->next;
   if (head == nullptr) tail = nullptr;
   Entity* entity = node->entity;
-  delete node;
   length -= 1;
   Sim.Activate(entity);
   return entity;

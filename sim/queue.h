@@ -3,11 +3,6 @@
 // costs the executive nothing while it waits; Dequeue gives it back.
 #include "sim/entity.h"
 
-struct Queue_node {
-  Entity* entity = nullptr;
-  Queue_node* next = nullptr;
-};
-
 class Queue {
  public:
   Queue_node* head = nullptr;  // the first in the queue

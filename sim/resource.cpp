@@ -60,10 +60,12 @@ Resource::Resource(int16_t initial_capacity) {
 }
 
 Resource::~Resource() {
-  while (units) {
-    Unit* unit = units;
-    units = unit->next;
-    delete unit;
+  for (Unit* list : {units, spare_units}) {
+    while (list) {
+      Unit* unit = list;
+      list = unit->next;
+      delete unit;
+    }
   }
   while (places) {
     Place* place = places;
@@ -118,7 +120,14 @@ bool Resource::Release_unit(Entity* entity) {
 }
 
 void Resource::Add_unit() {
-  units = new Unit{nullptr, units, nullptr};
+  Unit* unit = spare_units;
+  if (unit) {
+    spare_units = unit->next;
+    *unit = {nullptr, units, nullptr};
+  } else {
+    unit = new Unit{nullptr, units, nullptr};
+  }
+  units = unit;
   capacity += 1;
   if (Place* place = Free_place()) {
     units->place = place;
@@ -142,7 +151,8 @@ void Resource::Remove_unit() {
   Unit** link = &units;
   while (*link != unit) link = &(*link)->next;
   *link = unit->next;
-  delete unit;
+  unit->next = spare_units;
+  spare_units = unit;
   capacity -= 1;
 }
 

@@ -69,4 +69,5 @@ class Resource {
 
  private:
   void Draw_all_units();
+  Unit* spare_units = nullptr;  // records of removed units, for the next Add_unit
 };

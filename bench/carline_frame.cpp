@@ -1,0 +1,121 @@
+// One frame of carline at a busy moment of its run, beside one frame of torus, headless and
+// unpaced. Both benchmarks count the heap allocations they make per iteration.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "apps/carline/carline.h"
+#include "apps/torus/tori.h"
+#include "geometry/object3d.h"
+#include "geometry/shading.h"
+#include "geometry/view.h"
+#include "platform/host/harness.h"
+#include "viewer/camera.h"
+#include "viewer/world.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Out of line, so that the compiler never pairs a new expression with the free inside.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run folder holding the models, removed at the end.
+struct Run_folder {
+  fs::path path;
+  Run_folder() {
+    std::string pattern = (fs::temp_directory_path() / "bench_carline.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern;
+    fs::path models = fs::path(__FILE__).parent_path() / ".." / "apps" / "models";
+    for (const char* name : {"car1.3d", "car2.3d", "carbody.3d", "carw1.3d", "carw2.3d",
+                             "carwheel.3d", "box.3d", "Hex1.3d", "Arm.3d", "spray.3d",
+                             "worker.3d", "torus.3d"})
+      fs::copy_file(models / name, path / name);
+    fs::current_path(path);
+  }
+  ~Run_folder() {
+    std::error_code error;
+    fs::current_path(fs::temp_directory_path(), error);
+    fs::remove_all(path, error);
+  }
+};
+
+enum class Scene { None, Torus, Carline };
+Scene shown = Scene::None;
+
+void Show(Scene scene) {
+  static Run_folder folder;
+  if (shown == scene) return;
+  harness::Power_on();
+  harness::Type(" ");
+  if (scene == Scene::Torus) {
+    Start_world();
+    Set_ambient(0.5);
+    Set_light(0.75, 0, -1, -0.75);
+    Build_tori();
+    Set_viewpoint(200, 0, 0, 0, 0, 0);
+    Set_view_window(-20, -15, 20, 15);
+    Draw_frame();
+  } else {
+    Start_carline();
+    // A busy moment: bodies queue at the booth and the gate, the arm carries one across, wheel
+    // sets wait to be joined and the porter carries a crate away.
+    Sim.Run(500);
+  }
+  shown = scene;
+}
+
+void Count_allocations(benchmark::State& state, long before) {
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations - before),
+                                                     benchmark::Counter::kAvgIterations);
+}
+
+// A frame after the view moved: every object is projected and classified again.
+void Frame_after_view_change(benchmark::State& state, Scene scene) {
+  Show(scene);
+  long before = allocations;
+  for (auto _ : state) {
+    View.changed = true;
+    Draw_frame();
+  }
+  Count_allocations(state, before);
+  int faces = 0;
+  for (const Face* face = Face_draw_list; face != nullptr; face = face->next_drawn) ++faces;
+  state.counters["faces"] = faces;
+}
+
+void BM_Torus_frame(benchmark::State& state) { Frame_after_view_change(state, Scene::Torus); }
+BENCHMARK(BM_Torus_frame);
+
+void BM_Carline_frame(benchmark::State& state) { Frame_after_view_change(state, Scene::Carline); }
+BENCHMARK(BM_Carline_frame);
+
+// The program's own step at that moment, the view unchanged: the device poll, the key check and
+// a frame in which only what moved is projected (here nothing, as simulated time stands still).
+void BM_Carline_step(benchmark::State& state) {
+  Show(Scene::Carline);
+  long before = allocations;
+  for (auto _ : state) Show_step();
+  Count_allocations(state, before);
+}
+BENCHMARK(BM_Carline_step);
+
+}  // namespace
+
+BENCHMARK_MAIN();
