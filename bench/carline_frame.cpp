@@ -1,12 +1,10 @@
 // One frame of carline at a busy moment of its run, beside one frame of torus, headless and
-// unpaced. Both benchmarks count the heap allocations they make per iteration.
+// unpaced. Every benchmark counts the heap allocations it makes per iteration.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
 #include "apps/carline/carline.h"
@@ -15,21 +13,10 @@
 #include "geometry/shading.h"
 #include "geometry/view.h"
 #include "platform/host/harness.h"
+#include "testing/allocation_count.h"
 #include "viewer/camera.h"
 #include "viewer/world.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Out of line, so that the compiler never pairs a new expression with the free inside.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -82,14 +69,14 @@ void Show(Scene scene) {
 }
 
 void Count_allocations(benchmark::State& state, long before) {
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations - before),
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(Allocations() - before),
                                                      benchmark::Counter::kAvgIterations);
 }
 
 // A frame after the view moved: every object is projected and classified again.
 void Frame_after_view_change(benchmark::State& state, Scene scene) {
   Show(scene);
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     View.changed = true;
     Draw_frame();
@@ -110,7 +97,7 @@ BENCHMARK(BM_Carline_frame);
 // a frame in which only what moved is projected (here nothing, as simulated time stands still).
 void BM_Carline_step(benchmark::State& state) {
   Show(Scene::Carline);
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) Show_step();
   Count_allocations(state, before);
 }

@@ -15,19 +15,37 @@ void Hold(Real d) { Sim.Current->Set_time(Sim.Now + d); }
 
 object3d* Picture() { return Sim.Current->Picture; }
 
-// A batch of blanks enters its line at once, and its stock bar rises by as many.
+// A carrier walks in with its crate, from where it vanished to (x, y), in 30.
+void Carrier_in(object3d* carrier, object3d* crate, Real x, Real y) {
+  Hold(30);
+  carrier->Show();
+  crate->Show();
+  carrier->Timed_move_to(x, y, 0, World_time(), 30);
+}
+
+// A batch of blanks enters its line at once, its stock bar rises by as many, and the crate is
+// empty.
 void Unload(int count, Block* line, box3d* bar, object3d* crate) {
   for (int i = 0; i < count; ++i) new Entity(Sim.Now, line);
   bar->Set_level(bar->level + count);
   crate->Hide();
 }
 
-void Body_carrier_in() {
+// It turns about in 3 and walks back out to (x, -300) in 27.
+void Carrier_out(object3d* carrier, Real x) {
   Hold(30);
-  Plant.body_carrier->Show();
-  Plant.body_crate->Show();
-  Plant.body_carrier->Timed_move_to(35, -16, 0, World_time(), 30);
+  Real now = World_time();
+  carrier->Timed_rotate_z(180, now, 3);
+  carrier->Timed_move_to(x, -300, 0, now + 3, 27);
 }
+
+// Out of sight, it turns about again for the next delivery.
+void Carrier_away(object3d* carrier) {
+  carrier->Rotate_z(180);
+  carrier->Hide();
+}
+
+void Body_carrier_in() { Carrier_in(Plant.body_carrier, Plant.body_crate, 35, -16); }
 
 void Body_carrier_unload() {
   Hold(3);
@@ -35,24 +53,9 @@ void Body_carrier_unload() {
   Unload(n, body_line, Plant.body_stock_bar, Plant.body_crate);
 }
 
-void Body_carrier_out() {
-  Hold(30);
-  Real now = World_time();
-  Plant.body_carrier->Timed_rotate_z(180, now, 3);
-  Plant.body_carrier->Timed_move_to(35, -300, 0, now + 3, 27);
-}
-
-void Body_carrier_away() {
-  Plant.body_carrier->Rotate_z(180);
-  Plant.body_carrier->Hide();
-}
-
-void Wheel_carrier_in() {
-  Hold(30);
-  Plant.wheel_carrier->Show();
-  Plant.wheel_crate->Show();
-  Plant.wheel_carrier->Timed_move_to(85, -10, 0, World_time(), 30);
-}
+void Body_carrier_out() { Carrier_out(Plant.body_carrier, 35); }
+void Body_carrier_away() { Carrier_away(Plant.body_carrier); }
+void Wheel_carrier_in() { Carrier_in(Plant.wheel_carrier, Plant.wheel_crate, 85, -10); }
 
 void Wheel_carrier_unload() {
   Hold(3);
@@ -60,17 +63,8 @@ void Wheel_carrier_unload() {
   Unload(n, wheel_line, Plant.wheel_stock_bar, Plant.wheel_crate);
 }
 
-void Wheel_carrier_out() {
-  Hold(30);
-  Real now = World_time();
-  Plant.wheel_carrier->Timed_rotate_z(180, now, 3);
-  Plant.wheel_carrier->Timed_move_to(85, -300, 0, now + 3, 27);
-}
-
-void Wheel_carrier_away() {
-  Plant.wheel_carrier->Rotate_z(180);
-  Plant.wheel_carrier->Hide();
-}
+void Wheel_carrier_out() { Carrier_out(Plant.wheel_carrier, 85); }
+void Wheel_carrier_away() { Carrier_away(Plant.wheel_carrier); }
 
 void Take_body_blank() { Plant.body_stock_bar->Set_level(Plant.body_stock_bar->level - 1); }
 void Take_wheel_blank() { Plant.wheel_stock_bar->Set_level(Plant.wheel_stock_bar->level - 1); }

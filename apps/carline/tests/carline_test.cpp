@@ -2,36 +2,21 @@
 // does over a stretch of the run, seen frame by frame and in the trace.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <new>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "apps/carline/carline.h"
 #include "platform/host/harness.h"
+#include "testing/allocation_count.h"
 #include "testing/files.h"
 #include "viewer/camera.h"
 #include "viewer/world.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Every allocation of the process is counted, so that a test can see which frames allocate.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -367,11 +352,11 @@ TEST_F(Carline_test, OnlyNewEntitiesAndPicturesAllocate) {
   };
   std::size_t most_faces = 0, faces = 0;
   long step_allocations = 0, event_allocations = 0, quiet_intervals = 0;
-  long at_step = 0, after_step = allocations;
+  long at_step = 0, after_step = Allocations();
   uint16_t entities = Sim.entity_counter;
   std::vector<object3d*> objects = world();
   watcher = [&] {
-    long events = allocations - after_step;
+    long events = Allocations() - after_step;
     bool quiet = Sim.entity_counter == entities && world() == objects;
     if (Sim.Now > 300 && quiet) {
       event_allocations += events;
@@ -379,15 +364,15 @@ TEST_F(Carline_test, OnlyNewEntitiesAndPicturesAllocate) {
     }
     faces = 0;
     for (Face* f = Face_draw_list; f; f = f->next_drawn) ++faces;
-    at_step = allocations;
+    at_step = Allocations();
   };
   after = [&] {
-    long step = allocations - at_step;
+    long step = Allocations() - at_step;
     if (Sim.Now > 300 && faces <= most_faces) step_allocations += step;
     most_faces = std::max(most_faces, faces);
     entities = Sim.entity_counter;
     objects = world();
-    after_step = allocations;
+    after_step = Allocations();
   };
   Run_to(1500);
   EXPECT_EQ(step_allocations, 0);

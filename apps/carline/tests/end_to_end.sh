@@ -9,14 +9,7 @@ case_name="$1"
 program="$2"
 models="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
+source "$here/../../../testing/end_to_end.sh"
 
 # copy_models [MISSING]: the program's models into the current folder, but for MISSING.
 copy_models() {
@@ -36,26 +29,6 @@ run() {
     "$program" < /dev/null > stdout.txt 2> stderr.txt
   status=$?
   set -e
-}
-
-expect_status() {
-  [ "$status" -eq "$1" ] || fail "exit code $status, expected $1; stderr: $(cat stderr.txt)"
-}
-
-expect_last_log_line() {
-  local last
-  last="$(tail -n 1 OUTPUT.LOG | tr -d '\r')"
-  [ "$last" = "$1" ] || fail "last line of OUTPUT.LOG is \"$last\", expected \"$1\""
-}
-
-# expect_golden FILE GOLDEN
-expect_golden() {
-  [ -f "$1" ] || fail "no $1"
-  if [ "${TALON_UPDATE_GOLDEN:-0}" = 1 ]; then
-    cp "$1" "$here/golden/$2"
-  else
-    cmp -s "$1" "$here/golden/$2" || fail "$1 differs from golden/$2"
-  fi
 }
 
 case "$case_name" in

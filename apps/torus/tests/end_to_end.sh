@@ -8,14 +8,7 @@ case_name="$1"
 program="$2"
 models="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
+source "$here/../../../testing/end_to_end.sh"
 
 # run SCRIPT-TEXT: runs the program with that script; sets $status.
 run() {
@@ -26,26 +19,6 @@ run() {
   set -e
 }
 
-expect_status() {
-  [ "$status" -eq "$1" ] || fail "exit code $status, expected $1; stderr: $(cat stderr.txt)"
-}
-
-expect_last_log_line() {
-  local last
-  last="$(tail -n 1 OUTPUT.LOG | tr -d '\r')"
-  [ "$last" = "$1" ] || fail "last line of OUTPUT.LOG is \"$last\", expected \"$1\""
-}
-
-# expect_picture FILE GOLDEN
-expect_picture() {
-  [ -f "$1" ] || fail "no $1"
-  if [ "${TALON_UPDATE_GOLDEN:-0}" = 1 ]; then
-    cp "$1" "$here/golden/$2"
-  else
-    cmp -s "$1" "$here/golden/$2" || fail "$1 differs from golden/$2"
-  fi
-}
-
 case "$case_name" in
   first_frame)
     # The key at the banner is the first one Handle_key reads: a picture of the first frame.
@@ -53,7 +26,7 @@ case "$case_name" in
     run '0 keys p\n3 keys q\n'
     expect_status 0
     expect_last_log_line "Program terminated normally by user"
-    expect_picture pic0.pcx first_frame.pcx
+    expect_golden pic0.pcx first_frame.pcx
     ;;
   quit_at_banner)
     cp "$models/torus.3d" .
@@ -84,10 +57,10 @@ case "$case_name" in
     cp "$models/torus.3d" .
     run '0 keys x\n3 keys **+++++p\n15 keys /4p\n20 keys 8-p\n26 keys s**-------------p\n48 keys q\n'
     expect_status 0
-    expect_picture pic0.pcx keys_flown.pcx
-    expect_picture pic1.pcx keys_turned.pcx
-    expect_picture pic2.pcx keys_tilted.pcx
-    expect_picture pic3.pcx keys_saved.pcx
+    expect_golden pic0.pcx keys_flown.pcx
+    expect_golden pic1.pcx keys_turned.pcx
+    expect_golden pic2.pcx keys_tilted.pcx
+    expect_golden pic3.pcx keys_saved.pcx
     ;;
   fly_mouse)
     # Turn right and look up, fly in on the left button, slide left and down with both, then
@@ -95,10 +68,10 @@ case "$case_name" in
     cp "$models/torus.3d" .
     run '0 keys x\n3 move 20 -10\n5 keys p\n6 buttons 1\n36 buttons 0\n37 keys p\n38 buttons 3\n39 move -300 200\n41 buttons 0\n42 keys p\n44 buttons 4\n45 buttons 0\n46 move 60 40\n48 keys p\n49 shot pointer.png\n50 keys q\n'
     expect_status 0
-    expect_picture pic0.pcx mouse_turned.pcx
-    expect_picture pic1.pcx mouse_flown.pcx
-    expect_picture pic2.pcx mouse_slid.pcx
-    expect_picture pic3.pcx mouse_pointer.pcx
+    expect_golden pic0.pcx mouse_turned.pcx
+    expect_golden pic1.pcx mouse_flown.pcx
+    expect_golden pic2.pcx mouse_slid.pcx
+    expect_golden pic3.pcx mouse_pointer.pcx
     [ -s pointer.png ] || fail "no shot pointer.png"
     ;;
   fly_cyberman)
@@ -108,8 +81,8 @@ case "$case_name" in
     cp "$models/torus.3d" .
     run 'devices cyberman\n0 keys x\n3 pad 0 -3400 0 0 0 0\n13 pad 0 0 0 8191 0 0\n14 pad 3600 0 8191 0 0 -8192\n15 pad 0 0 0 0 0 8190\n17 pad 0 0 0 0 0 0\n18 keys p\n20 move 300 0\n22 keys p\n24 keys q\n'
     expect_status 0
-    expect_picture pic0.pcx pad_flown.pcx
-    expect_picture pic1.pcx pad_mouse.pcx
+    expect_golden pic0.pcx pad_flown.pcx
+    expect_golden pic1.pcx pad_mouse.pcx
     ;;
   *)
     fail "unknown case"
