@@ -48,7 +48,9 @@ class Converter {
   Converter(Out_file& output, Real scale) : output_(output), scale_(scale) {}
 
   void Take(std::string line);
-  bool Complete() const { return state_ == State::Done; }
+  // The end of the input: false when it came before the last face. An end before the faces
+  // leaves nothing the model reader could load, and stops the program.
+  bool Finish();
 
  private:
   enum class State { Title, Vertices, Faces, Done };
@@ -62,6 +64,9 @@ class Converter {
   bool Scan_real(Real& value);
   // A count or vertex number: stops with `missing` when there was none; must fit in 16 bits.
   int16_t Integer(const Scanned& scanned, std::string_view missing);
+  Real Scaled(Real coordinate) const;
+
+  int16_t vertex_count_ = 0;
 
   Out_file& output_;
   Real scale_;
@@ -126,6 +131,14 @@ bool Converter::Scan_real(Real& value) {
   return true;
 }
 
+// A coordinate that the scale takes beyond the largest real would be written as "INF", which no
+// reader takes.
+Real Converter::Scaled(Real coordinate) const {
+  Real scaled = coordinate * scale_;
+  if (!std::isfinite(scaled)) Fail("Error - a coordinate times the scale factor is too large!");
+  return scaled;
+}
+
 int16_t Converter::Integer(const Scanned& scanned, std::string_view missing) {
   if (!scanned.found) Fail(missing);
   double value = scanned.Value();
@@ -142,6 +155,11 @@ void Converter::Title() {
   Write_count_line(output_, vertices);
   if (vertices == 0) Fail("Error - object has 0 vertices!");
   if (faces == 0) Fail("Error - object has 0 faces!");
+  // Counts the model reader refuses: a file that does not load is not written.
+  if (vertices < 0) Fail("Error - object has a negative number of vertices!");
+  if (faces < 0) Fail("Error - object has a negative number of faces!");
+  if (vertices < 3) Fail("Error - object has fewer than 3 vertices!");
+  vertex_count_ = vertices;
   vertices_left_ = vertices;
   faces_left_ = faces;
   state_ = State::Vertices;
@@ -153,8 +171,7 @@ void Converter::Vertex() {
   if (!Scan_real(y)) Fail("Error - can't find y vertex!");
   if (!Scan_real(z)) Fail("Error - can't find z vertex!");
   if (Scan_integer().found) Fail("Error - extra coordinate on vertex");
-  Write_vertex_line(output_, x * scale_, y * scale_, z * scale_);
-  // The count is 16 bits wide, as in the file: a negative one runs on until it wraps to 0.
+  Write_vertex_line(output_, Scaled(x), Scaled(y), Scaled(z));
   vertices_left_ = static_cast<int16_t>(vertices_left_ - 1);
   if (vertices_left_ == 0) {
     Write_count_line(output_, 0);
@@ -222,13 +239,21 @@ void Converter::Face() {
   Real intensity;
   Surface(hue, intensity);
   int16_t count = Integer(Scan_integer(), "Error - can't find number of vertices in face!");
+  // The reader takes a number even for a face of none, and would read the check line for it.
+  if (count < 0) Fail("Error - face has a negative number of vertices!");
+  if (count == 0) Fail("Error - face has no vertices!");
   if (count == 2) Writeln("Warning - a single line has been encountered!");
   if (count == 1) Writeln("Warning - a single point has been encountered!");
   Write_face_line(output_, hue, intensity);
   Write_count_line(output_, count);
   numbers_.clear();
-  for (int j = 0; j < count; ++j)
-    numbers_.push_back(Integer(Scan_integer(), "Error - run out of face vertices!") + 1);
+  for (int j = 0; j < count; ++j) {
+    int number = Integer(Scan_integer(), "Error - run out of face vertices!");
+    // The reader refuses a number that names no vertex (and one beyond 16 bits when written).
+    if (number < 0 || number >= vertex_count_)
+      Fail("Error - face vertex " + std::to_string(number) + " is not a vertex of the object!");
+    numbers_.push_back(number + 1);
+  }
   // Reversed, because the model reader builds each ring in reverse file order: the rings come
   // out in the PLG order.
   std::reverse(numbers_.begin(), numbers_.end());
@@ -246,11 +271,17 @@ std::string Answer() {
 
 }  // namespace
 
+bool Converter::Finish() {
+  if (state_ == State::Title || state_ == State::Vertices)
+    Fail("Error - file finished prematurely!");
+  Write_count_line(output_, 0);
+  return state_ == State::Done;
+}
+
 bool Convert_plg(Text_in& input, Out_file& output, Real scale) {
   Converter converter(output, scale);
   while (!input.End_of_file()) converter.Take(input.Read_line());
-  Write_count_line(output, 0);
-  return converter.Complete();
+  return converter.Finish();
 }
 
 void Run_plgconv() {

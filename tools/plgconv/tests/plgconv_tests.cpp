@@ -247,7 +247,31 @@ INSTANTIATE_TEST_SUITE_P(Messages, Fatal, testing::Values(
                "Error - can't find number of vertices in face!"},
     Fatal_case{"tri 3 1\n0 0 0\n1 0 0\n0 1 0\n0x1F80 3 0 1\n", "Error - run out of face vertices!"},
     Fatal_case{"tri 3 1\n0 0 0\n1 0 0\n0 1 0\n0x1F80 3 0 1 99999\n",
-               "Error - number outside the range -32768 to 32767!"}));
+               "Error - number outside the range -32768 to 32767!"},
+    // What the model reader would refuse is not written: every file plgconv writes loads.
+    Fatal_case{"tri -3 1\n", "Error - object has a negative number of vertices!"},
+    Fatal_case{"tri 3 -1\n", "Error - object has a negative number of faces!"},
+    Fatal_case{"line 2 1\n", "Error - object has fewer than 3 vertices!"},
+    Fatal_case{"tri 3 1\n0 0 0\n1 0 0\n0 1 0\n0x1F80 0\n", "Error - face has no vertices!"},
+    Fatal_case{"tri 3 1\n0 0 0\n1 0 0\n0 1 0\n0x1F80 -3 0 1 2\n",
+               "Error - face has a negative number of vertices!"},
+    Fatal_case{"tri 3 1\n0 0 0\n1 0 0\n0 1 0\n0x1F80 3 0 1 3\n",
+               "Error - face vertex 3 is not a vertex of the object!"},
+    Fatal_case{"tri 3 1\n0 0 0\n1 0 0\n0 1 0\n0x1F80 3 0 -1 2\n",
+               "Error - face vertex -1 is not a vertex of the object!"},
+    Fatal_case{"tri 3 1\n0 0 0\n1 0 0\n0 1 0\n0x1F80 2 0 32767\n",
+               "Error - face vertex 32767 is not a vertex of the object!"},
+    Fatal_case{"tri 3 1\n0 0 0\n", "Error - file finished prematurely!"},
+    Fatal_case{"# no title\n", "Error - file finished prematurely!"}));
+
+TEST_F(Plgconv, ACoordinateScaledBeyondTheRealsStops) {
+  Write_file("out.3d", Older_model);
+  Run_result run = Convert("tri 3 1\n0 0 0\n32767 0 0\n0 1 0\n0x1F80 3 0 1 2\n", "1E305");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.console, Dialogue + "Vertices = 3 : Faces = 1\n"
+                                    "Error - a coordinate times the scale factor is too large!\n");
+  EXPECT_EQ(Output(), Older_model);
+}
 
 TEST_F(Plgconv, AnswersThatEndBeforeTheScaleStopTheProgram) {
   Write_file("in.plg", Fixture("cube.plg"));
