@@ -1,5 +1,6 @@
 #include "geometry/model_writer.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/real_text.h"
@@ -23,6 +24,8 @@ void Write_vertex_line(Out_file& file, Real x, Real y, Real z) {
   line += Real_field(z, 17);
   file.Writeln(line);
 }
+
+Real As_written(Real coordinate) { return std::strtod(Real_field(coordinate, 17).c_str(), nullptr); }
 
 void Write_face_line(Out_file& file, int hue, Real intensity) {
   file.Writeln(std::to_string(hue) + " " + Real_field(intensity, 8));

@@ -12,6 +12,8 @@ void Write_count_line(Out_file& file, int value);
 
 // x, y and z, each in the 17-character form, seven spaces between them.
 void Write_vertex_line(Out_file& file, Real x, Real y, Real z);
+// A coordinate as the model reader reads it back from a vertex line (ten digits after the point).
+Real As_written(Real coordinate);
 
 // A face's first line: the hue, one space, then the intensity in the short form " 5.0E-01".
 void Write_face_line(Out_file& file, int hue, Real intensity);

@@ -44,20 +44,27 @@ void Set_light(Real strength, Real dx, Real dy, Real dz) {
                   Real_to_fixed(-dz / length)};
 }
 
+void Add_newell_terms(const Vertex& a, const Vertex& b, int64_t sums[3]) {
+  auto difference = [](Fixed p, Fixed q) { return static_cast<Fixed>(int64_t{p} - q); };
+  auto sum = [](Fixed p, Fixed q) { return static_cast<Fixed>(int64_t{p} + q); };
+  sums[0] -= Fixed_mul(difference(a.y, b.y), sum(a.z, b.z));
+  sums[1] -= Fixed_mul(difference(a.z, b.z), sum(a.x, b.x));
+  sums[2] -= Fixed_mul(difference(a.x, b.x), sum(a.y, b.y));
+}
+
+// The sums wrap as 32-bit Fixed values do; they are gathered wider and cut at the end.
+Point3 Newell_normal(const int64_t sums[3]) {
+  return {static_cast<Fixed>(sums[0]), static_cast<Fixed>(sums[1]), static_cast<Fixed>(sums[2])};
+}
+
 void Calculate_face_normal(Face* face) {
   if (face->ring == nullptr) Fatal_error("Fatal Error ! - Face has no vertices to build normal with.");
-  // The sums wrap as 32-bit Fixed values do; they are gathered wider and cut at the end.
-  int64_t nx = 0, ny = 0, nz = 0;
-  for (const Ring_node* node = face->ring; node; node = node->next) {
-    const Vertex& a = *node->vertex;
-    const Vertex& b = *(node->next ? node->next : face->ring)->vertex;
-    nx -= Fixed_mul(static_cast<Fixed>(int64_t{a.y} - b.y), static_cast<Fixed>(int64_t{a.z} + b.z));
-    ny -= Fixed_mul(static_cast<Fixed>(int64_t{a.z} - b.z), static_cast<Fixed>(int64_t{a.x} + b.x));
-    nz -= Fixed_mul(static_cast<Fixed>(int64_t{a.x} - b.x), static_cast<Fixed>(int64_t{a.y} + b.y));
-  }
-  auto x = static_cast<Fixed>(nx), y = static_cast<Fixed>(ny), z = static_cast<Fixed>(nz);
-  if (x == 0 && y == 0 && z == 0) Fatal_error("Fatal Error ! - Face has a zero normal");
-  Make_unit(face, x, y, z);
+  int64_t sums[3] = {0, 0, 0};
+  for (const Ring_node* node = face->ring; node; node = node->next)
+    Add_newell_terms(*node->vertex, *(node->next ? node->next : face->ring)->vertex, sums);
+  Point3 n = Newell_normal(sums);
+  if (n.x == 0 && n.y == 0 && n.z == 0) Fatal_error("Fatal Error ! - Face has a zero normal");
+  Make_unit(face, n.x, n.y, n.z);
   Shade_face(face);
 }
 

@@ -18,6 +18,11 @@ void Set_light(Real strength, Real dx, Real dy, Real dz);
 // Newell's normal of the face's ring, made unit length, then Shade_face; a face without vertices
 // or with a zero normal stops the program.
 void Calculate_face_normal(Face* face);
+// Newell's sums as Calculate_face_normal forms them: `Add_newell_terms` for each pair of ring
+// neighbours (a, then the next, and the last with the first), gathered wide; `Newell_normal`
+// cuts them to Fixed as the 32-bit sums wrap. A zero normal means the face has none.
+void Add_newell_terms(const Vertex& a, const Vertex& b, int64_t sums[3]);
+Point3 Newell_normal(const int64_t sums[3]);
 // The stored normal rescaled to unit length; nothing is reshaded.
 void Normalise_face_normal(Face* face);
 void Shade_face(Face* face);

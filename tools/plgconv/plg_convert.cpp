@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/model_writer.h"
+#include "geometry/shading.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -67,6 +68,7 @@ class Converter {
   Real Scaled(Real coordinate) const;
 
   int16_t vertex_count_ = 0;
+  std::vector<::Vertex> corners_;  // the vertices as the model reader will hold them
 
   Out_file& output_;
   Real scale_;
@@ -171,7 +173,11 @@ void Converter::Vertex() {
   if (!Scan_real(y)) Fail("Error - can't find y vertex!");
   if (!Scan_real(z)) Fail("Error - can't find z vertex!");
   if (Scan_integer().found) Fail("Error - extra coordinate on vertex");
-  Write_vertex_line(output_, Scaled(x), Scaled(y), Scaled(z));
+  x = Scaled(x);
+  y = Scaled(y);
+  z = Scaled(z);
+  Write_vertex_line(output_, x, y, z);
+  Set_vertex(As_written(x), As_written(y), As_written(z), &corners_.emplace_back());
   vertices_left_ = static_cast<int16_t>(vertices_left_ - 1);
   if (vertices_left_ == 0) {
     Write_count_line(output_, 0);
@@ -253,6 +259,17 @@ void Converter::Face() {
     if (number < 0 || number >= vertex_count_)
       Fail("Error - face vertex " + std::to_string(number) + " is not a vertex of the object!");
     numbers_.push_back(number + 1);
+  }
+  // The reader's rings hold the corners in the PLG order; a face it makes (of three corners or
+  // more) must have a normal there.
+  if (count > 2) {
+    int64_t sums[3] = {0, 0, 0};
+    for (std::size_t j = 0; j < numbers_.size(); ++j)
+      Add_newell_terms(corners_[numbers_[j] - 1],
+                       corners_[numbers_[(j + 1) % numbers_.size()] - 1], sums);
+    Point3 normal = Newell_normal(sums);
+    if (normal.x == 0 && normal.y == 0 && normal.z == 0)
+      Fail("Error - a face has no normal: its corners lie on one line!");
   }
   // Reversed, because the model reader builds each ring in reverse file order: the rings come
   // out in the PLG order.

@@ -261,6 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, Fatal, testing::Values(
                "Error - face vertex -1 is not a vertex of the object!"},
     Fatal_case{"tri 3 1\n0 0 0\n1 0 0\n0 1 0\n0x1F80 2 0 32767\n",
                "Error - face vertex 32767 is not a vertex of the object!"},
+    Fatal_case{"tri 3 1\n0 0 0\n1 0 0\n2 0 0\n0x1F80 3 0 1 2\n",
+               "Error - a face has no normal: its corners lie on one line!"},
     Fatal_case{"tri 3 1\n0 0 0\n", "Error - file finished prematurely!"},
     Fatal_case{"# no title\n", "Error - file finished prematurely!"}));
 
