@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <string>
 
+#include "platform/host/harness.h"
 #include "platform/host/host.h"
 #include "platform/host/settings.h"
 #include "platform/terminal_text.h"
@@ -21,6 +23,7 @@ std::FILE* output_file = nullptr;  // nullptr: standard output is the process's 
 std::string output_path;
 std::string output_name;
 bool reporting = false;            // a run-time error report is being written
+bool halts_caught = false;         // a test in the same process catches them (harness.h)
 // The last line written to standard output, and the one being written: what explains a halt.
 std::string last_line, current_line;
 constexpr std::size_t Longest_remembered_line = 300;
@@ -74,6 +77,11 @@ const bool switched_on = (host::Start(), true);
   // Output the process's standard output still holds is lost unless it is written now.
   if (!reporting && (std::fflush(stdout) != 0 || std::ferror(stdout)))
     Run_error(Disk_write_error, Standard_output);
+  if (halts_caught) {
+    reporting = false;
+    Abandon_replacements();
+    throw harness::Halted{exit_code};
+  }
   int code = host::Shut_down(exit_code);
   Abandon_replacements();
   std::exit(code);
@@ -119,6 +127,8 @@ void Writeln(std::string_view text) {
   if (std::fflush(Output()) != 0) Run_error(Disk_write_error, Output_name());
 }
 
+void Catch_halts(bool on) { halts_caught = on; }
+
 std::string Last_line_written() { return current_line.empty() ? last_line : current_line; }
 
 void Assign_output(std::string_view file_name) {
@@ -146,7 +156,17 @@ Out_file::Out_file(std::string_view name, Mode mode) : name_(Dos_name(name)) {
 }
 
 Out_file::~Out_file() {
-  if (file_) Close();
+  if (file_ == nullptr) return;
+  // Unwound by a caught halt: what was written is dropped, as a halt drops it.
+  if (std::uncaught_exceptions() > 0) {
+    if (replacing_) {
+      replacement_.Abandon();
+    } else {
+      std::fclose(file_);
+    }
+    return;
+  }
+  Close();
 }
 
 void Out_file::Write(std::string_view bytes) { Put(file_, bytes, name_); }

@@ -20,6 +20,9 @@ uint32_t Frames_counted();
 // host's input can advance, and the host may end a run that waits for input that never comes.
 void Input_poll(bool answered);
 
+// Halt throws harness::Halted instead of ending the process (harness::Catch_halts).
+void Catch_halts(bool on);
+
 // Whether the display has left text mode since power-on: until it does, the terminal is the screen.
 bool Left_text_mode();
 void Note_display_mode();  // after any register change that may switch text and graphics

@@ -6,7 +6,12 @@
 
 namespace harness {
 
-void Power_on() { host::Power_on_in_process(); }
+void Power_on() {
+  ::Catch_halts(false);
+  host::Power_on_in_process();
+}
+
+void Catch_halts() { ::Catch_halts(true); }
 
 void Set_devices(bool mouse_driver, bool cyberman) { Mouse_power_on(mouse_driver, cyberman); }
 

@@ -13,6 +13,15 @@ namespace harness {
 // machine then runs unpaced and without a script; a wait for a key or a line that nothing typed
 // ends the process (exit code 3), as a headless run does.
 void Power_on();
+// From now on until the next Power_on, Halt throws Halted, with the exit code, instead of ending
+// the process (files being replaced are dropped first, as a halt drops them), so that a test can
+// feed a reader that halts on bad input many inputs in one process. Nothing else of the halt
+// happens: no halt line, no window closed.
+struct Halted {
+  int exit_code;
+};
+void Catch_halts();
+
 // Loads the drivers afresh (a CyberMan comes with a mouse driver): the mouse at rest again.
 void Set_devices(bool mouse_driver, bool cyberman);
 
