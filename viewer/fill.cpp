@@ -153,13 +153,16 @@ class Masked_spans {
   uint16_t pair_;
 };
 
-// Pixels xl to xr of the row that starts at row_offset, clipped to the screen's columns.
-template <typename Spans>
+// Pixels xl to xr of the row that starts at row_offset, clipped to the screen's columns unless
+// the caller knows that both lie on the screen.
+template <bool Clip = true, typename Spans>
 [[gnu::always_inline]] inline void Span(Spans& spans, uint16_t row_offset, int32_t xl,
                                         int32_t xr) {
-  if (xl >= Screen_width || xr < 0) return;
-  xl = std::max(xl, 0);
-  xr = std::min<int32_t>(xr, Screen_width - 1);
+  if constexpr (Clip) {
+    if (xl >= Screen_width || xr < 0) return;
+    xl = std::max(xl, 0);
+    xr = std::min<int32_t>(xr, Screen_width - 1);
+  }
   if (xr < (xl & ~3)) return;
   spans.Span(row_offset, xl, xr);
 }
@@ -388,7 +391,7 @@ bool Has_two_sides(const Edge* first, size_t count) {
 // in a band are the current edge of each side, so the two sides are followed down instead of
 // looking through every edge for each band. The side going down is a run of edges in ring order,
 // the side going up one in reverse ring order; both start at the top corner.
-template <typename Spans>
+template <bool Clip, typename Spans>
 void Fill_sides(Edge* const first, size_t count, Spans& writer) {
   size_t down = 0;
   while (!first[down].descending || first[down == 0 ? count - 1 : down - 1].descending) ++down;
@@ -426,12 +429,18 @@ void Fill_sides(Edge* const first, size_t count, Spans& writer) {
       const Edge& b = down_first ? u : d;
       bool swap = a.x > b.x;
       if (a.x == b.x) swap = Last_x(a, rows) > Last_x(b, rows);
-      const bool down_left = down_first != swap;
-      uint16_t at = Row_offset(ytop);
-      for (int row = 0; row < rows; ++row, at += Bytes_per_row) {
-        Span(spans, at, down_left ? d.x : u.x, down_left ? u.x : d.x);
-        Step(d);
-        Step(u);
+      auto rows_between = [&](Edge& left, Edge& right) {
+        uint16_t at = Row_offset(ytop);
+        for (int row = 0; row < rows; ++row, at += Bytes_per_row) {
+          Span<Clip>(spans, at, left.x, right.x);
+          Step(left);
+          Step(right);
+        }
+      };
+      if (down_first != swap) {
+        rows_between(d, u);
+      } else {
+        rows_between(u, d);
       }
     }
     ytop = band_end;
@@ -467,6 +476,7 @@ void Fill_face(const Face& face) {
   Select_map_mask();
   Face_edges list{edges.data(), 0, near_cuts.data(), 0};
   size_t ring = 0;
+  int32_t x_min = INT32_MAX, x_max = INT32_MIN;
   for (const Ring_node* node = face.ring; node; node = node->next, ++ring) {
     if (ring == near_cuts.size()) {
       Make_room(2 * ring + 8);
@@ -475,12 +485,19 @@ void Fill_face(const Face& face) {
     }
     const Ring_node* next = node->next ? node->next : face.ring;
     Add_ring_edge(list, *node->vertex, *next->vertex);
+    x_min = std::min<int32_t>(x_min, node->vertex->screen_x);
+    x_max = std::max<int32_t>(x_max, node->vertex->screen_x);
   }
   if (list.cut_count > 0) Add_near_cut_edges(list);
   if (list.count == 0) return;
   const bool two_sides = !list.near && Has_two_sides(list.edges, list.count);
   auto fill = [&](auto& writer) {
-    if (two_sides) return Fill_sides(list.edges, list.count, writer);
+    // An edge's x stays between those of its ends, so the spans of a face whose corners all
+    // lie within the screen's columns need no clipping.
+    if (two_sides && x_min >= 0 && x_max < Screen_width) {
+      return Fill_sides<false>(list.edges, list.count, writer);
+    }
+    if (two_sides) return Fill_sides<true>(list.edges, list.count, writer);
     Fill_bands(list.edges, list.edges + list.count, writer);
   };
   if (Video_pixels_direct()) {
