@@ -5,7 +5,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -28,17 +27,40 @@ const AVCodec* Encoder(bool lossless) {
   return avcodec_find_encoder_by_name(Encoder_name(lossless));
 }
 
-// Frame threads beyond four mostly wait on one another at these sizes: a torus run recorded at
-// every tenth retrace took twice as long with the library's default of 1.5 threads a core.
-constexpr unsigned Most_threads = 4;
+// A core is left to the program. Frame threads beyond eight mostly wait on one another at these
+// sizes: a recorded carline run took longer with fourteen than with eight.
+constexpr unsigned Most_threads = 8;
 
 // Frames enter as 32-bit words 0xFFRRGGBB: on a little-endian machine the bytes blue, green,
 // red and an unused one.
 constexpr AVPixelFormat Picture_format = AV_PIX_FMT_0RGB32;
 
-// Nearest neighbour from a plane of `width` x `height` to one of `out_width` x `out_height`:
-// each output pixel takes the input pixel that its centre falls in, so a whole factor repeats
-// every pixel as a square. Strides are in pixels.
+// One row of nearest neighbour: each output pixel takes the input pixel that its centre falls
+// in, given by `columns`. A whole factor of 2 to 4 repeats each pixel without the table.
+template <typename Pixel, int Factor>
+void Repeat_row(const Pixel* in, int width, Pixel* out) {
+  for (int x = 0; x < width; ++x)
+    for (int i = 0; i < Factor; ++i) out[Factor * x + i] = in[x];
+}
+
+template <typename Pixel>
+void Scale_row(const Pixel* in, int width, Pixel* out, int out_width,
+               const std::vector<int>& columns) {
+  switch (out_width % width == 0 ? out_width / width : 0) {
+    case 1: std::memcpy(out, in, width * sizeof(Pixel)); return;
+    case 2: Repeat_row<Pixel, 2>(in, width, out); return;
+    case 3: Repeat_row<Pixel, 3>(in, width, out); return;
+    case 4: Repeat_row<Pixel, 4>(in, width, out); return;
+    default: {
+      // The table held in a register: stores of bytes could otherwise change the vector.
+      const int* column = columns.data();
+      for (int x = 0; x < out_width; ++x) out[x] = in[column[x]];
+    }
+  }
+}
+
+// Nearest neighbour from a plane of `width` x `height` to one of `out_width` x `out_height`,
+// so that a whole factor repeats every pixel as a square. Strides are in pixels.
 template <typename Pixel>
 void Scale_plane(const Pixel* in, int width, int height, int stride, Pixel* out, int out_width,
                  int out_height, int out_stride, std::vector<int>& columns) {
@@ -53,9 +75,47 @@ void Scale_plane(const Pixel* in, int width, int height, int stride, Pixel* out,
       std::memcpy(row_out, row_out - out_stride, out_width * sizeof(Pixel));
       continue;
     }
-    const Pixel* row_in = in + static_cast<std::ptrdiff_t>(row) * stride;
-    for (int x = 0; x < out_width; ++x) row_out[x] = row_in[columns[x]];
+    Scale_row(in + static_cast<std::ptrdiff_t>(row) * stride, width, row_out, out_width, columns);
     previous_row = row;
+  }
+}
+
+// Full-range RGB to BT.709 limited-range Y'CbCr, in 16-bit fixed point rounded to nearest.
+struct Yuv_weights {
+  int y[3], u[3], v[3];
+};
+constexpr int Fixed(double weight) {
+  return static_cast<int>(weight * 65536 + (weight < 0 ? -0.5 : 0.5));
+}
+constexpr Yuv_weights Bt709() {
+  constexpr double kr = 0.2126, kb = 0.0722, kg = 1 - kr - kb;
+  constexpr double luma = 219.0 / 255, chroma = 224.0 / 255;
+  constexpr double cb = chroma / (2 * (1 - kb)), cr = chroma / (2 * (1 - kr));
+  return {{Fixed(kr * luma), Fixed(kg * luma), Fixed(kb * luma)},
+          {Fixed(-kr * cb), Fixed(-kg * cb), Fixed(chroma / 2)},
+          {Fixed(chroma / 2), Fixed(-kg * cr), Fixed(-kb * cr)}};
+}
+
+uint8_t Weigh(const int (&weights)[3], int r, int g, int b, int offset) {
+  return static_cast<uint8_t>(
+      (weights[0] * r + weights[1] * g + weights[2] * b + (offset << 16) + (1 << 15)) >> 16);
+}
+
+// 0xFFRRGGBB pixels to three planes of the same size. A flat-shaded picture is long runs of one
+// colour, so a colour is converted only where it differs from the pixel before.
+void To_yuv(const uint32_t* pixels, int count, uint8_t* y, uint8_t* u, uint8_t* v) {
+  constexpr Yuv_weights w = Bt709();
+  uint8_t y_last = 0, u_last = 0, v_last = 0;
+  for (int i = 0; i < count; ++i) {
+    if (i == 0 || pixels[i] != pixels[i - 1]) {
+      int r = (pixels[i] >> 16) & 0xFF, g = (pixels[i] >> 8) & 0xFF, b = pixels[i] & 0xFF;
+      y_last = Weigh(w.y, r, g, b, 16);
+      u_last = Weigh(w.u, r, g, b, 128);
+      v_last = Weigh(w.v, r, g, b, 128);
+    }
+    y[i] = y_last;
+    u[i] = u_last;
+    v[i] = v_last;
   }
 }
 
@@ -67,18 +127,15 @@ struct Video_file::Parts {
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
   AVFrame* frame = nullptr;  // at the file's size, in the codec's format
-  // H.264: each picture is converted at its own size to full-resolution BT.709 colour, whose
+  // MP4: each picture is converted at its own size to full-resolution BT.709 colour, whose
   // planes are then scaled, which costs a fraction of converting the scaled picture.
-  AVFrame* converted = nullptr;
-  SwsContext* converter = nullptr;
+  std::vector<uint8_t> converted[3];
   AVPacket* packet = nullptr;
   int64_t next_pts = 0;
   std::vector<int> columns;
 
   ~Parts() {
-    sws_freeContext(converter);
     av_frame_free(&frame);
-    av_frame_free(&converted);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
     if (container) {
@@ -115,42 +172,22 @@ struct Video_file::Parts {
     return Drain(error);
   }
 
-  bool Fill_frame(const uint32_t* pixels, int width, int height, std::string& error) {
+  void Fill_frame(const uint32_t* pixels, int width, int height) {
     if (format.lossless) {
       Scale_plane(pixels, width, height, width, reinterpret_cast<uint32_t*>(frame->data[0]),
                   format.width, format.height, frame->linesize[0] / 4, columns);
-      return true;
+      return;
     }
-    if (!converted || converted->width != width || converted->height != height) {
-      av_frame_free(&converted);
-      converted = av_frame_alloc();
-      if (!converted) return Out_of_memory(error);
-      converted->format = AV_PIX_FMT_YUV444P;
-      converted->width = width;
-      converted->height = height;
-      if (av_frame_get_buffer(converted, 0) < 0) return Out_of_memory(error);
-      converter = sws_getCachedContext(converter, width, height, Picture_format, width, height,
-                                       AV_PIX_FMT_YUV444P, SWS_POINT | SWS_ACCURATE_RND, nullptr,
-                                       nullptr, nullptr);
-      if (!converter) {
-        error = "no colour conversion for a picture of " + std::to_string(width) + "x" +
-                std::to_string(height);
-        return false;
-      }
-      // Full-range RGB in, BT.709 limited-range colour out, as the stream says.
-      sws_setColorspaceDetails(converter, sws_getCoefficients(SWS_CS_ITU709), 1,
-                               sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
-    }
-    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(pixels)};
-    const int strides[1] = {width * 4};
-    sws_scale(converter, planes, strides, 0, height, converted->data, converted->linesize);
+    std::size_t count = static_cast<std::size_t>(width) * height;
+    for (auto& plane : converted) plane.resize(count);
+    To_yuv(pixels, static_cast<int>(count), converted[0].data(), converted[1].data(),
+           converted[2].data());
     for (int plane = 0; plane < 3; ++plane) {
       int out_width = plane == 0 ? format.width : format.width / 2;
       int out_height = plane == 0 ? format.height : format.height / 2;
-      Scale_plane(converted->data[plane], width, height, converted->linesize[plane],
-                  frame->data[plane], out_width, out_height, frame->linesize[plane], columns);
+      Scale_plane(converted[plane].data(), width, height, width, frame->data[plane], out_width,
+                  out_height, frame->linesize[plane], columns);
     }
-    return true;
   }
 
   static bool Out_of_memory(std::string& error) {
@@ -170,11 +207,17 @@ struct Video_file::Parts {
     codec->framerate = AVRational{format.rate, 1};
     codec->sample_aspect_ratio = AVRational{format.aspect_width, format.aspect_height};
     codec->thread_count =
-        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, Most_threads));
+        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, Most_threads + 1) - 1);
     // Both containers take the stream's parameters once, in their header.
     codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", "superfast", 0);
+    // A constant quantiser, no B-frames, no scene-cut search and no weighted prediction: then
+    // the encoder makes no half-size copy of each picture to look ahead on, whose single thread
+    // otherwise sets the pace (a recorded carline run took a third longer again with it). No
+    // search for motion finer than a pixel: these pictures move by whole pixels (a fifth less
+    // work, files no larger).
+    av_dict_set(&options, "x264-params", "bframes=0:scenecut=0:weightp=0:subme=0", 0);
     if (format.lossless) {
       codec->pix_fmt = Picture_format;
       av_dict_set(&options, "qp", "0", 0);
@@ -184,7 +227,7 @@ struct Video_file::Parts {
       codec->color_primaries = AVCOL_PRI_BT709;
       codec->color_trc = AVCOL_TRC_BT709;
       codec->color_range = AVCOL_RANGE_MPEG;
-      av_dict_set(&options, "crf", "18", 0);  // above this the shading's steps blur
+      av_dict_set(&options, "qp", "20", 0);  // above this the shading's steps blur
     }
     int result = avcodec_open2(codec, encoder, &options);
     av_dict_free(&options);
@@ -250,7 +293,7 @@ std::unique_ptr<Video_file> Video_file::Create(const std::string& path, const Vi
 bool Video_file::Add(const uint32_t* pixels, int width, int height, std::string& error) {
   Parts& p = *parts_;
   if (av_frame_make_writable(p.frame) < 0) return Parts::Out_of_memory(error);
-  if (!p.Fill_frame(pixels, width, height, error)) return false;
+  p.Fill_frame(pixels, width, height);
   p.frame->pts = p.next_pts++;
   return p.Encode(p.frame, error);
 }

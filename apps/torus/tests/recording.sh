@@ -86,6 +86,8 @@ case "$case_name" in
     expect_status 0
     expect_complete run.mp4
     expect_summary run.mp4 "60 h264 frames of 960x720 at 60 per second, pixels 1:1"
+    "$video_frames" run.mp4 39 mp4_frame40.png > /dev/null
+    "$png_compare" --near f40.png mp4_frame40.png || fail "frame 40 of the MP4 is not near its shot"
     ;;
   ends)
     # A fatal error after the banner: the check line after the vertex list is not 0.

@@ -60,6 +60,11 @@ Decoded Decode(const char* path, std::string& codec_name, AVRational& rate, AVRa
                                        static_cast<AVPixelFormat>(frame->format), decoded.width,
                                        decoded.height, AV_PIX_FMT_0RGB32, SWS_POINT, nullptr,
                                        nullptr, nullptr);
+      // The colours as the stream says they were made (BT.709 for MP4), to full-range RGB.
+      int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame->colorspace;
+      sws_setColorspaceDetails(converter, sws_getCoefficients(space),
+                               frame->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(space),
+                               1, 0, 1 << 16, 1 << 16);
       std::vector<uint32_t> pixels(static_cast<std::size_t>(decoded.width) * decoded.height);
       uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(pixels.data())};
       int strides[4] = {decoded.width * 4};
