@@ -19,26 +19,40 @@ namespace {
 constexpr int Width = 320, Height = 240;
 constexpr int Pictures = 36;
 
-// Frame `n` of the scene, as 0xFFRRGGBB pixels.
-std::vector<uint32_t> Picture(int n) {
-  std::vector<uint32_t> pixels(Width * Height);
+// Frame `n` of the scene, as palette indices: 8 shades (index 8 * ring + 1 + shade) of red,
+// green or blue by ring, and 0, black, outside.
+std::vector<uint8_t> Picture(int n) {
+  std::vector<uint8_t> pixels(Width * Height);
   for (int y = 0; y < Height; ++y) {
     for (int x = 0; x < Width; ++x) {
       double dx = x - Width / 2.0, dy = y - Height / 2.0;
       int ring = static_cast<int>(std::hypot(dx, dy) / 24);
       double turn = std::atan2(dy, dx) / (2 * std::numbers::pi) + n * (ring + 1) / 72.0;
       int wedge = static_cast<int>(std::floor(turn * 12)) & 7;
-      uint32_t shade = static_cast<uint32_t>(40 + 25 * wedge);
-      uint32_t colour = ring % 3 == 0 ? shade << 16 : ring % 3 == 1 ? shade << 8 : shade;
-      pixels[y * Width + x] = 0xFF000000u | (ring > 4 ? 0 : colour);
+      pixels[y * Width + x] = static_cast<uint8_t>(ring > 4 ? 0 : 8 * ring + 1 + wedge);
     }
   }
   return pixels;
 }
 
-const std::vector<std::vector<uint32_t>>& Scene() {
+const std::vector<uint32_t>& Colours() {
+  static const auto colours = [] {
+    std::vector<uint32_t> table(256, 0xFF000000u);
+    for (int ring = 0; ring <= 4; ++ring) {
+      for (int wedge = 0; wedge < 8; ++wedge) {
+        uint32_t shade = static_cast<uint32_t>(40 + 25 * wedge);
+        uint32_t colour = ring % 3 == 0 ? shade << 16 : ring % 3 == 1 ? shade << 8 : shade;
+        table[8 * ring + 1 + wedge] = 0xFF000000u | colour;
+      }
+    }
+    return table;
+  }();
+  return colours;
+}
+
+const std::vector<std::vector<uint8_t>>& Scene() {
   static const auto pictures = [] {
-    std::vector<std::vector<uint32_t>> all;
+    std::vector<std::vector<uint8_t>> all;
     for (int n = 0; n < Pictures; ++n) all.push_back(Picture(n));
     return all;
   }();
@@ -66,7 +80,7 @@ void Encode(benchmark::State& state, bool lossless) {
   }
   std::size_t n = 0;
   for (auto _ : state) {
-    if (!file->Add(pictures[n++ % Pictures].data(), Width, Height, error)) {
+    if (!file->Add(pictures[n++ % Pictures].data(), Colours().data(), Width, Height, error)) {
       state.SkipWithError(error.c_str());
       break;
     }

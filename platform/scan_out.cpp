@@ -111,6 +111,11 @@ void For_each_row(const Fetch& f, Row row) {
 
 Display_format Current_display() { return Current_fetch().format; }
 
+void Colour_table_rgb(uint32_t* table) {
+  Update_colours();
+  std::copy(std::begin(colours.rgb), std::end(colours.rgb), table);
+}
+
 void Scan_out(uint8_t* pixels) {
   Fetch f = Current_fetch();
   if (!f.format.graphics) {

@@ -16,6 +16,9 @@ Display_format Current_display();
 // The picture as palette indices, row by row, into `pixels` (width x height of Current_display).
 void Scan_out(uint8_t* pixels);
 
+// The 256 colour-table entries as 32-bit colours 0xFFRRGGBB: the colours of those indices.
+void Colour_table_rgb(uint32_t* table);
+
 // The picture as 32-bit colours 0xFFRRGGBB, each the colour-table entry of its pixel. Allocates
 // nothing; the colour-table conversion is rebuilt only when the table changed.
 void Scan_out_rgb(uint32_t* pixels);

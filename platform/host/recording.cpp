@@ -1,5 +1,6 @@
-// The recorder: the program's thread scans each due picture out into a buffer of a small pool and
-// queues it; the encoder's thread scales, encodes and writes it, and gives the buffer back. When
+// The recorder: the program's thread scans each due picture out, as palette indices and the colour
+// table, into a buffer of a small pool and queues it; the encoder's thread colours, scales,
+// encodes and writes it, and gives the buffer back. When
 // the pool is empty the program waits for the encoder, so no frame is ever dropped.
 #include "platform/host/recording.h"
 
@@ -34,7 +35,8 @@ constexpr std::size_t Queue_frames = 8;
 
 struct Frame {
   Display_format format;
-  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> pixels;  // palette indices
+  uint32_t colours[256];        // the colour table
 };
 
 struct Recorder {
@@ -117,7 +119,8 @@ void Encode_frames() {
       failed = file == nullptr;
     }
     if (!failed)
-      failed = !file->Add(frame.pixels.data(), frame.format.width, frame.format.height, error);
+      failed = !file->Add(frame.pixels.data(), frame.colours, frame.format.width,
+                          frame.format.height, error);
     std::lock_guard hold(r.lock);
     if (failed) Fail(r, error);
     r.spare.push_back(std::move(frame));
@@ -185,7 +188,8 @@ void Retrace() {
   }
   frame.format = format;
   frame.pixels.resize(static_cast<std::size_t>(format.width) * format.height);
-  Scan_out_rgb(frame.pixels.data());
+  Scan_out(frame.pixels.data());
+  Colour_table_rgb(frame.colours);
   {
     std::lock_guard hold(r.lock);
     r.waiting.push_back(std::move(frame));

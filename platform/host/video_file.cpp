@@ -35,47 +35,50 @@ constexpr unsigned Most_threads = 8;
 // red and an unused one.
 constexpr AVPixelFormat Picture_format = AV_PIX_FMT_0RGB32;
 
-// One row of nearest neighbour: each output pixel takes the input pixel that its centre falls
-// in, given by `columns`. A whole factor of 2 to 4 repeats each pixel without the table.
-template <typename Pixel, int Factor>
-void Repeat_row(const Pixel* in, int width, Pixel* out) {
+// One row of nearest neighbour, each index turned into its value in `look_up`: each output pixel
+// takes the input pixel that its centre falls in, given by `columns`. A whole factor of 1 to 4
+// repeats each pixel without the table.
+template <typename Value, int Factor>
+void Repeat_row(const uint8_t* in, int width, const Value* look_up, Value* out) {
   for (int x = 0; x < width; ++x)
-    for (int i = 0; i < Factor; ++i) out[Factor * x + i] = in[x];
+    for (int i = 0; i < Factor; ++i) out[Factor * x + i] = look_up[in[x]];
 }
 
-template <typename Pixel>
-void Scale_row(const Pixel* in, int width, Pixel* out, int out_width,
+template <typename Value>
+void Scale_row(const uint8_t* in, int width, const Value* look_up, Value* out, int out_width,
                const std::vector<int>& columns) {
   switch (out_width % width == 0 ? out_width / width : 0) {
-    case 1: std::memcpy(out, in, width * sizeof(Pixel)); return;
-    case 2: Repeat_row<Pixel, 2>(in, width, out); return;
-    case 3: Repeat_row<Pixel, 3>(in, width, out); return;
-    case 4: Repeat_row<Pixel, 4>(in, width, out); return;
+    case 1: Repeat_row<Value, 1>(in, width, look_up, out); return;
+    case 2: Repeat_row<Value, 2>(in, width, look_up, out); return;
+    case 3: Repeat_row<Value, 3>(in, width, look_up, out); return;
+    case 4: Repeat_row<Value, 4>(in, width, look_up, out); return;
     default: {
       // The table held in a register: stores of bytes could otherwise change the vector.
       const int* column = columns.data();
-      for (int x = 0; x < out_width; ++x) out[x] = in[column[x]];
+      for (int x = 0; x < out_width; ++x) out[x] = look_up[in[column[x]]];
     }
   }
 }
 
-// Nearest neighbour from a plane of `width` x `height` to one of `out_width` x `out_height`,
-// so that a whole factor repeats every pixel as a square. Strides are in pixels.
-template <typename Pixel>
-void Scale_plane(const Pixel* in, int width, int height, int stride, Pixel* out, int out_width,
-                 int out_height, int out_stride, std::vector<int>& columns) {
+// Nearest neighbour from `width` x `height` indices to a plane of `out_width` x `out_height`
+// values, so that a whole factor repeats every pixel as a square. The output stride is in
+// values.
+template <typename Value>
+void Scale_plane(const uint8_t* in, int width, int height, const Value* look_up, Value* out,
+                 int out_width, int out_height, int out_stride, std::vector<int>& columns) {
   columns.resize(out_width);
   for (int x = 0; x < out_width; ++x)
     columns[x] = static_cast<int>((2 * int64_t{x} + 1) * width / (2 * out_width));
   int previous_row = -1;
   for (int y = 0; y < out_height; ++y) {
-    Pixel* row_out = out + static_cast<std::ptrdiff_t>(y) * out_stride;
+    Value* row_out = out + static_cast<std::ptrdiff_t>(y) * out_stride;
     int row = static_cast<int>((2 * int64_t{y} + 1) * height / (2 * out_height));
     if (row == previous_row) {
-      std::memcpy(row_out, row_out - out_stride, out_width * sizeof(Pixel));
+      std::memcpy(row_out, row_out - out_stride, out_width * sizeof(Value));
       continue;
     }
-    Scale_row(in + static_cast<std::ptrdiff_t>(row) * stride, width, row_out, out_width, columns);
+    Scale_row(in + static_cast<std::ptrdiff_t>(row) * width, width, look_up, row_out, out_width,
+              columns);
     previous_row = row;
   }
 }
@@ -96,27 +99,10 @@ constexpr Yuv_weights Bt709() {
           {Fixed(chroma / 2), Fixed(-kg * cr), Fixed(-kb * cr)}};
 }
 
-uint8_t Weigh(const int (&weights)[3], int r, int g, int b, int offset) {
+uint8_t Weigh(const int (&weights)[3], uint32_t colour, int offset) {
+  int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
   return static_cast<uint8_t>(
       (weights[0] * r + weights[1] * g + weights[2] * b + (offset << 16) + (1 << 15)) >> 16);
-}
-
-// 0xFFRRGGBB pixels to three planes of the same size. A flat-shaded picture is long runs of one
-// colour, so a colour is converted only where it differs from the pixel before.
-void To_yuv(const uint32_t* pixels, int count, uint8_t* y, uint8_t* u, uint8_t* v) {
-  constexpr Yuv_weights w = Bt709();
-  uint8_t y_last = 0, u_last = 0, v_last = 0;
-  for (int i = 0; i < count; ++i) {
-    if (i == 0 || pixels[i] != pixels[i - 1]) {
-      int r = (pixels[i] >> 16) & 0xFF, g = (pixels[i] >> 8) & 0xFF, b = pixels[i] & 0xFF;
-      y_last = Weigh(w.y, r, g, b, 16);
-      u_last = Weigh(w.u, r, g, b, 128);
-      v_last = Weigh(w.v, r, g, b, 128);
-    }
-    y[i] = y_last;
-    u[i] = u_last;
-    v[i] = v_last;
-  }
 }
 
 }  // namespace
@@ -127,9 +113,8 @@ struct Video_file::Parts {
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
   AVFrame* frame = nullptr;  // at the file's size, in the codec's format
-  // MP4: each picture is converted at its own size to full-resolution BT.709 colour, whose
-  // planes are then scaled, which costs a fraction of converting the scaled picture.
-  std::vector<uint8_t> converted[3];
+  // MP4: the colour table as BT.709 colour, a plane each.
+  uint8_t yuv[3][256] = {};
   AVPacket* packet = nullptr;
   int64_t next_pts = 0;
   std::vector<int> columns;
@@ -172,21 +157,23 @@ struct Video_file::Parts {
     return Drain(error);
   }
 
-  void Fill_frame(const uint32_t* pixels, int width, int height) {
+  void Fill_frame(const uint8_t* pixels, const uint32_t* colours, int width, int height) {
     if (format.lossless) {
-      Scale_plane(pixels, width, height, width, reinterpret_cast<uint32_t*>(frame->data[0]),
+      Scale_plane(pixels, width, height, colours, reinterpret_cast<uint32_t*>(frame->data[0]),
                   format.width, format.height, frame->linesize[0] / 4, columns);
       return;
     }
-    std::size_t count = static_cast<std::size_t>(width) * height;
-    for (auto& plane : converted) plane.resize(count);
-    To_yuv(pixels, static_cast<int>(count), converted[0].data(), converted[1].data(),
-           converted[2].data());
+    constexpr Yuv_weights w = Bt709();
+    for (int i = 0; i < 256; ++i) {
+      yuv[0][i] = Weigh(w.y, colours[i], 16);
+      yuv[1][i] = Weigh(w.u, colours[i], 128);
+      yuv[2][i] = Weigh(w.v, colours[i], 128);
+    }
     for (int plane = 0; plane < 3; ++plane) {
       int out_width = plane == 0 ? format.width : format.width / 2;
       int out_height = plane == 0 ? format.height : format.height / 2;
-      Scale_plane(converted[plane].data(), width, height, width, frame->data[plane], out_width,
-                  out_height, frame->linesize[plane], columns);
+      Scale_plane(pixels, width, height, yuv[plane], frame->data[plane], out_width, out_height,
+                  frame->linesize[plane], columns);
     }
   }
 
@@ -290,10 +277,11 @@ std::unique_ptr<Video_file> Video_file::Create(const std::string& path, const Vi
   return std::unique_ptr<Video_file>(new Video_file(std::move(parts)));
 }
 
-bool Video_file::Add(const uint32_t* pixels, int width, int height, std::string& error) {
+bool Video_file::Add(const uint8_t* pixels, const uint32_t* colours, int width, int height,
+                     std::string& error) {
   Parts& p = *parts_;
   if (av_frame_make_writable(p.frame) < 0) return Parts::Out_of_memory(error);
-  p.Fill_frame(pixels, width, height);
+  p.Fill_frame(pixels, colours, width, height);
   p.frame->pts = p.next_pts++;
   return p.Encode(p.frame, error);
 }

@@ -25,9 +25,11 @@ class Video_file {
   static std::unique_ptr<Video_file> Create(const std::string& path, const Video_format& format,
                                             std::string& error);
 
-  // One frame: `width` x `height` pixels 0xFFRRGGBB, row by row, scaled to the file's size by
-  // nearest neighbour (a whole factor keeps every pixel a sharp square).
-  bool Add(const uint32_t* pixels, int width, int height, std::string& error);
+  // One frame: `width` x `height` palette indices, row by row, each pixel the colour of its
+  // entry in `colours` (0xFFRRGGBB), scaled to the file's size by nearest neighbour (a whole
+  // factor keeps every pixel a sharp square).
+  bool Add(const uint8_t* pixels, const uint32_t* colours, int width, int height,
+           std::string& error);
 
   // Encodes what the encoder still holds and completes the file. False with `error` set when
   // the file could not be completed; it is then of no use.
