@@ -30,8 +30,10 @@
 
 namespace {
 
-// Pictures that may wait for the encoder: enough to ride out an encoder's uneven pace.
-constexpr std::size_t Queue_frames = 8;
+// Pictures that may wait for the encoder: enough to ride out an encoder's uneven pace (five
+// megabytes of 320x240 pictures). With eight, a recorded carline run waited for the encoder
+// about three thousand times.
+constexpr std::size_t Queue_frames = 64;
 
 struct Frame {
   Display_format format;

@@ -62,10 +62,11 @@ void Scale_row(const uint8_t* in, int width, const Value* look_up, Value* out, i
 
 // Nearest neighbour from `width` x `height` indices to a plane of `out_width` x `out_height`
 // values, so that a whole factor repeats every pixel as a square. The output stride is in
-// values.
+// values. Only the rows of input rows marked in `changed` are made; the others stand.
 template <typename Value>
 void Scale_plane(const uint8_t* in, int width, int height, const Value* look_up, Value* out,
-                 int out_width, int out_height, int out_stride, std::vector<int>& columns) {
+                 int out_width, int out_height, int out_stride, const std::vector<bool>& changed,
+                 std::vector<int>& columns) {
   columns.resize(out_width);
   for (int x = 0; x < out_width; ++x)
     columns[x] = static_cast<int>((2 * int64_t{x} + 1) * width / (2 * out_width));
@@ -73,6 +74,7 @@ void Scale_plane(const uint8_t* in, int width, int height, const Value* look_up,
   for (int y = 0; y < out_height; ++y) {
     Value* row_out = out + static_cast<std::ptrdiff_t>(y) * out_stride;
     int row = static_cast<int>((2 * int64_t{y} + 1) * height / (2 * out_height));
+    if (!changed[row]) continue;
     if (row == previous_row) {
       std::memcpy(row_out, row_out - out_stride, out_width * sizeof(Value));
       continue;
@@ -115,6 +117,11 @@ struct Video_file::Parts {
   AVFrame* frame = nullptr;  // at the file's size, in the codec's format
   // MP4: the colour table as BT.709 colour, a plane each.
   uint8_t yuv[3][256] = {};
+  // The picture in the frame, and which of the next picture's rows differ from it: in most
+  // pictures of a run most rows are as they were, and their part of the frame stands.
+  std::vector<uint8_t> shown;
+  uint32_t shown_colours[256] = {};
+  std::vector<bool> changed;
   AVPacket* packet = nullptr;
   int64_t next_pts = 0;
   std::vector<int> columns;
@@ -157,10 +164,23 @@ struct Video_file::Parts {
     return Drain(error);
   }
 
+  void Find_changes(const uint8_t* pixels, const uint32_t* colours, int width, int height) {
+    std::size_t count = static_cast<std::size_t>(width) * height;
+    bool all = shown.size() != count || !std::equal(colours, colours + 256, shown_colours);
+    changed.resize(height);
+    for (int r = 0; r < height; ++r) {
+      std::size_t at = static_cast<std::size_t>(r) * width;
+      changed[r] = all || std::memcmp(pixels + at, shown.data() + at, width) != 0;
+    }
+    shown.assign(pixels, pixels + count);
+    std::copy(colours, colours + 256, shown_colours);
+  }
+
   void Fill_frame(const uint8_t* pixels, const uint32_t* colours, int width, int height) {
+    Find_changes(pixels, colours, width, height);
     if (format.lossless) {
       Scale_plane(pixels, width, height, colours, reinterpret_cast<uint32_t*>(frame->data[0]),
-                  format.width, format.height, frame->linesize[0] / 4, columns);
+                  format.width, format.height, frame->linesize[0] / 4, changed, columns);
       return;
     }
     constexpr Yuv_weights w = Bt709();
@@ -173,7 +193,7 @@ struct Video_file::Parts {
       int out_width = plane == 0 ? format.width : format.width / 2;
       int out_height = plane == 0 ? format.height : format.height / 2;
       Scale_plane(pixels, width, height, yuv[plane], frame->data[plane], out_width, out_height,
-                  frame->linesize[plane], columns);
+                  frame->linesize[plane], changed, columns);
     }
   }
 
@@ -204,7 +224,7 @@ struct Video_file::Parts {
     // otherwise sets the pace (a recorded carline run took a third longer again with it). No
     // search for motion finer than a pixel: these pictures move by whole pixels (a fifth less
     // work, files no larger).
-    av_dict_set(&options, "x264-params", "bframes=0:scenecut=0:weightp=0:subme=0", 0);
+    std::string parameters = "bframes=0:scenecut=0:weightp=0:subme=0";
     if (format.lossless) {
       codec->pix_fmt = Picture_format;
       av_dict_set(&options, "qp", "0", 0);
@@ -215,7 +235,11 @@ struct Video_file::Parts {
       codec->color_trc = AVCOL_TRC_BT709;
       codec->color_range = AVCOL_RANGE_MPEG;
       av_dict_set(&options, "qp", "20", 0);  // above this the shading's steps blur
+      // The simpler entropy coding takes a sixth less time for files a twelfth larger; the
+      // deblocking filter would only soften the edges between flat faces.
+      parameters += ":cabac=0:no-deblock=1";
     }
+    av_dict_set(&options, "x264-params", parameters.c_str(), 0);
     int result = avcodec_open2(codec, encoder, &options);
     av_dict_free(&options);
     if (result < 0) {
