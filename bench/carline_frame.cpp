@@ -1,14 +1,13 @@
 // One frame of carline at a busy moment of its run, beside one frame of torus, headless and
 // unpaced. Every benchmark counts the heap allocations it makes per iteration.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
+#include <vector>
 
 #include "apps/carline/carline.h"
 #include "apps/torus/tori.h"
+#include "bench/run_folder.h"
 #include "geometry/object3d.h"
 #include "geometry/shading.h"
 #include "geometry/view.h"
@@ -22,32 +21,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A run folder holding the models, removed at the end.
-struct Run_folder {
-  fs::path path;
-  Run_folder() {
-    std::string pattern = (fs::temp_directory_path() / "bench_carline.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-    fs::path models = fs::path(__FILE__).parent_path() / ".." / "apps" / "models";
-    for (const char* name : {"car1.3d", "car2.3d", "carbody.3d", "carw1.3d", "carw2.3d",
-                             "carwheel.3d", "box.3d", "Hex1.3d", "Arm.3d", "spray.3d",
-                             "worker.3d", "torus.3d"})
-      fs::copy_file(models / name, path / name);
-    fs::current_path(path);
-  }
-  ~Run_folder() {
-    std::error_code error;
-    fs::current_path(fs::temp_directory_path(), error);
-    fs::remove_all(path, error);
-  }
-};
+// carline's models and torus's.
+std::vector<fs::path> Model_files() {
+  fs::path models = fs::path(__FILE__).parent_path() / ".." / "apps" / "models";
+  std::vector<fs::path> files;
+  for (const char* name : {"car1.3d", "car2.3d", "carbody.3d", "carw1.3d", "carw2.3d",
+                           "carwheel.3d", "box.3d", "Hex1.3d", "Arm.3d", "spray.3d", "worker.3d",
+                           "torus.3d"})
+    files.push_back(models / name);
+  return files;
+}
 
 enum class Scene { None, Torus, Carline };
 Scene shown = Scene::None;
 
 void Show(Scene scene) {
-  static Run_folder folder;
+  static Run_folder folder("bench_carline", Model_files());
   if (shown == scene) return;
   harness::Power_on();
   harness::Type(" ");

@@ -3,10 +3,7 @@
 // Each benchmark also counts the memory allocations it makes per iteration (there should be none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <random>
 
 #include "platform/host/harness.h"
@@ -15,10 +12,9 @@
 #include "platform/scan_out.h"
 #include "platform/tests/display_setup.h"
 #include "platform/vga.h"
+#include "testing/allocation_count.h"
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 constexpr uint16_t Page_bytes = 19200;  // of one plane: 80 bytes a row, 240 rows
 
@@ -76,13 +72,13 @@ void Draw_noise() {
 
 void Count_allocations(benchmark::State& state, long before) {
   state.counters["allocations"] = benchmark::Counter(
-      static_cast<double>(allocations - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 
 void Write_bytes(benchmark::State& state) {
   Power_on_unchained();
   Map_mask(0x05);
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     for (uint16_t a = 0; a < Page_bytes; ++a) Video_write_byte(a, static_cast<uint8_t>(a));
     benchmark::ClobberMemory();
@@ -94,7 +90,7 @@ void Write_bytes(benchmark::State& state) {
 void Write_words(benchmark::State& state) {
   Power_on_unchained();
   Map_mask(0x0F);
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     for (uint16_t a = 0; a < Page_bytes; a += 2) Video_write_word(a, a);
     benchmark::ClobberMemory();
@@ -106,7 +102,7 @@ void Write_words(benchmark::State& state) {
 void Write_dwords(benchmark::State& state) {
   Power_on_unchained();
   Map_mask(0x0F);
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     for (uint16_t a = 0; a < Page_bytes; a += 4) Video_write_dword(a, a * 0x00010001u);
     benchmark::ClobberMemory();
@@ -118,7 +114,7 @@ void Write_dwords(benchmark::State& state) {
 // As the display clears its drawing page: map mask 0Fh, 4800 doubleword writes of 0.
 void Clear_page(benchmark::State& state) {
   Power_on_unchained();
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     Map_mask(0x0F);
     Video_store_dwords(Page_bytes, 0, Page_bytes / 4);
@@ -131,7 +127,7 @@ uint32_t rgb[320 * 240];
 
 void Scan_out_page(benchmark::State& state, void (*draw)()) {
   draw();
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     Scan_out_rgb(rgb);
     benchmark::DoNotOptimize(rgb);
@@ -159,16 +155,5 @@ BENCHMARK_CAPTURE(Scan_out_page, noise, Draw_noise);
 BENCHMARK(Copy_page_bytes);
 
 }  // namespace
-
-// Counting replacements of the global allocation functions; GCC takes free() of what the
-// replaced new returns for a mismatch, which it is not.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

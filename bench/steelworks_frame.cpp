@@ -3,16 +3,16 @@
 // scene, headless and unpaced, in the same run. Each frame follows a move of the view, so that
 // every object is projected and classified again.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "apps/steelworks/bay.h"
 #include "apps/steelworks/dialogue.h"
 #include "apps/steelworks/requests.h"
 #include "apps/steelworks/steelworks.h"
 #include "apps/torus/tori.h"
+#include "bench/run_folder.h"
 #include "geometry/shading.h"
 #include "geometry/view.h"
 #include "platform/host/harness.h"
@@ -27,28 +27,19 @@ namespace fs = std::filesystem;
 enum class Scene { None, Torus, Steelworks };
 Scene built = Scene::None;
 
-// A folder of its own for the run, removed at the end, holding the models the scenes read.
-struct Run_folder {
-  fs::path path;
-  Run_folder() {
-    std::string pattern = (fs::temp_directory_path() / "bench_steelworks.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-    const fs::path apps = fs::path(__FILE__).parent_path() / ".." / "apps";
-    for (const auto& entry : fs::directory_iterator(apps / "steelworks" / "models"))
-      fs::copy_file(entry.path(), path / entry.path().filename());
-    for (const char* name : {"box.3d", "torus.3d"}) fs::copy_file(apps / "models" / name, path / name);
-    fs::copy_file(apps / "steelworks" / "routing.dat", path / "routing.dat");
-    fs::current_path(path);
-  }
-  ~Run_folder() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
-};
+// The steel works' models and routes, the ingot's box and torus's model.
+std::vector<fs::path> Run_files() {
+  const fs::path apps = fs::path(__FILE__).parent_path() / ".." / "apps";
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(apps / "steelworks" / "models"))
+    files.push_back(entry.path());
+  for (const char* name : {"box.3d", "torus.3d"}) files.push_back(apps / "models" / name);
+  files.push_back(apps / "steelworks" / "routing.dat");
+  return files;
+}
 
 void Power_on_with_a_key() {
-  static Run_folder folder;
+  static Run_folder folder("bench_steelworks", Run_files());
   harness::Power_on();
   harness::Type("k");
 }

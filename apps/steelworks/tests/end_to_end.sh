@@ -13,16 +13,9 @@ case_name="$1"
 program="$2"
 run_folder="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cp "$run_folder"/*.3d "$run_folder"/routing.dat "$work"
-cd "$work"
+source "$here/../../../testing/end_to_end.sh"
+cp "$run_folder"/*.3d "$run_folder"/routing.dat .
 export TALON_HOST=headless TALON_CLOCK=1994-03-07T09:05:00
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 run() {  # run SCRIPT EXPECTED_EXIT_CODE
   set +e
@@ -33,18 +26,9 @@ run() {  # run SCRIPT EXPECTED_EXIT_CODE
 }
 
 ended_by_user() {
-  local last
-  last="$(tail -n 1 OUTPUT.LOG | tr -d '\r')"
-  [ "$last" = "Program terminated normally by user" ] || fail "last line of OUTPUT.LOG: \"$last\""
+  expect_last_log_line "Program terminated normally by user"
 }
 
-compare() {  # compare FILE GOLDEN_NAME
-  if [ "${TALON_UPDATE_GOLDEN:-0}" = 1 ]; then
-    cp "$1" "$here/golden/$2"
-  else
-    cmp -s "$1" "$here/golden/$2" || fail "$1 differs from golden/$2"
-  fi
-}
 
 case "$case_name" in
 pictures)
@@ -76,9 +60,9 @@ SCRIPT
   pictures=(start filling panel time_display lid_opened)
   for i in "${!pictures[@]}"; do
     [ -f "pic$i.pcx" ] || fail "no pic$i.pcx"
-    compare "pic$i.pcx" "${pictures[$i]}.pcx"
+    expect_golden "pic$i.pcx" "${pictures[$i]}.pcx"
   done
-  compare TRACE.LOG trace_880.log
+  expect_golden TRACE.LOG trace_880.log
   ;;
 long_run)
   printf '1 keys x\n2 keys >>>>>>>>>>\n1966 keys q\n' > script.txt

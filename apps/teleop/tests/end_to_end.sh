@@ -8,15 +8,9 @@ set -euo pipefail
 program="$1"
 models="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+case_name=teleop
+source "$here/../../../testing/end_to_end.sh"
 for model in box base waist shoulder elbow; do cp "$models/$model.3d" .; done
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # The start; the waist, shoulder and elbow bent a step each; g while far off (a beep, nothing
 # else); turned and bent down to the floor box and g: grabbed; lifted and turned: carried; r,
@@ -36,23 +30,16 @@ set +e
 printf '\n\n' | TALON_HOST=headless TALON_SCRIPT=script.txt "$program" > stdout.txt 2> stderr.txt
 status=$?
 set -e
-[ "$status" -eq 0 ] || fail "exit code $status; stderr: $(cat stderr.txt)"
+expect_status 0
 [ "$(grep -c '^Press ENTER to continue' stdout.txt)" -eq 2 ] || fail "the two pages were not shown"
 grep -q "^In this demo you will be controlling a simplified PUMA robot arm.$" stdout.txt ||
   fail "page 1 is not on standard output"
 grep -q "^then this is called Teleprescence.$" stdout.txt || fail "page 2 is not on standard output"
-last="$(tail -n 1 OUTPUT.LOG | tr -d '\r')"
-[ "$last" = "Program terminated normally by user" ] || fail "last line of OUTPUT.LOG: \"$last\""
+expect_last_log_line "Program terminated normally by user"
 
 pictures=(start bent far_grab grabbed carried released)
 for i in "${!pictures[@]}"; do
-  name="${pictures[$i]}.pcx"
-  [ -f "pic$i.pcx" ] || fail "no pic$i.pcx"
-  if [ "${TALON_UPDATE_GOLDEN:-0}" = 1 ]; then
-    cp "pic$i.pcx" "$here/golden/$name"
-  else
-    cmp -s "pic$i.pcx" "$here/golden/$name" || fail "pic$i.pcx differs from golden/$name"
-  fi
+  expect_golden "pic$i.pcx" "${pictures[$i]}.pcx"
 done
 
 # Ctrl-C at the first page, where teleop waits for a line: one line and the shell's code, not the

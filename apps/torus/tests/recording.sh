@@ -10,15 +10,9 @@ plgconv="$3"
 video_frames="$4"
 png_compare="$5"
 models="$6"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../../testing/end_to_end.sh"
 cp "$models/torus.3d" .
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
 
 # run SCRIPT-TEXT [VARIABLE=VALUE...]: torus headless with that script; sets $status.
 run() {
@@ -28,10 +22,6 @@ run() {
   env TALON_HOST=headless TALON_SCRIPT=script.txt "$@" "$torus" > stdout.txt 2> stderr.txt
   status=$?
   set -e
-}
-
-expect_status() {
-  [ "$status" -eq "$1" ] || fail "exit code $status, expected $1; stderr: $(cat stderr.txt)"
 }
 
 # expect_summary FILE TEXT: the file decodes whole, and its summary line is TEXT.
