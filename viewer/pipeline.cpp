@@ -123,29 +123,39 @@ void Classify_faces() {
 // as it mostly is from one frame to the next.
 void Sort_faces() {
   order.clear();
-  bool in_order = true;
-  for (Face* face = Face_draw_list; face != nullptr; face = face->next_drawn) {
-    auto rank = ~(static_cast<uint32_t>(face->depth_key) ^ 0x80000000u);
-    if (!order.empty() && order.back().rank > rank) in_order = false;
+  auto rank_of = [](const Face* face) {
+    return ~(static_cast<uint32_t>(face->depth_key) ^ 0x80000000u);
+  };
+  // The list up to the first face out of order, then the rest with the four bytes' counts,
+  // which are gathered while the list is read.
+  Face* face = Face_draw_list;
+  for (uint32_t previous = 0; face != nullptr; face = face->next_drawn) {
+    const uint32_t rank = rank_of(face);
+    if (rank < previous) break;
+    previous = rank;
+    order.push_back({rank, face});
+  }
+  if (face == nullptr) return Collect_drawn(order.size(), [](size_t i) { return order[i].face; });
+  uint32_t count[4][256] = {};
+  auto add_count = [&count](uint32_t rank) {
+    for (int b = 0; b < 4; ++b) ++count[b][rank >> (8 * b) & 0xFF];
+  };
+  for (const Keyed_face& keyed : order) add_count(keyed.rank);
+  for (; face != nullptr; face = face->next_drawn) {
+    const uint32_t rank = rank_of(face);
+    add_count(rank);
     order.push_back({rank, face});
   }
   size_t n = order.size();
-  if (in_order) return Collect_drawn(n, [](size_t i) { return order[i].face; });
   scratch.resize(n);
   Keyed_face* from = order.data();
   Keyed_face* to = scratch.data();
-  // The four bytes' counts in one pass over the list.
-  size_t count[4][256] = {};
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t rank = from[i].rank;
-    for (int b = 0; b < 4; ++b) ++count[b][rank >> (8 * b) & 0xFF];
-  }
   for (int b = 0; b < 4; ++b) {
     int shift = 8 * b;
     if (count[b][from[0].rank >> shift & 0xFF] == n) continue;
-    size_t start = 0;
-    for (size_t& c : count[b]) {
-      size_t here = c;
+    uint32_t start = 0;
+    for (uint32_t& c : count[b]) {
+      uint32_t here = c;
       c = start;
       start += here;
     }
