@@ -41,13 +41,19 @@ struct Ordered_edge {
 std::vector<Ordered_edge> order;  // the active edges from left to right
 
 // Moves the edge on one row, without a jump: on a sloping edge a borrow is as likely as not, so
-// a jump would often be mispredicted.
+// a jump would often be mispredicted. The parts of the edge that change from row to row, x,
+// next_x and fraction, may be held apart from it.
+[[gnu::always_inline]] inline void Step(const Edge& edge, int32_t& x, int32_t& next_x,
+                                        int32_t& fraction) {
+  x = next_x;
+  const int32_t less = fraction - edge.remainder;
+  const int32_t borrow = less >> 31;  // all ones when it went below 0
+  fraction = less + (edge.denominator & borrow);
+  next_x += edge.run + (edge.direction & borrow);
+}
+
 [[gnu::always_inline]] inline void Step(Edge& edge) {
-  edge.x = edge.next_x;
-  const int32_t fraction = edge.fraction - edge.remainder;
-  const int32_t borrow = fraction >> 31;  // all ones when it went below 0
-  edge.fraction = fraction + (edge.denominator & borrow);
-  edge.next_x += edge.run + (edge.direction & borrow);
+  Step(edge, edge.x, edge.next_x, edge.fraction);
 }
 
 // The edge moved on `rows` > 0 rows at once. The fraction stays in [0, denominator) and loses
@@ -281,22 +287,28 @@ int32_t Last_x(Edge edge, int rows) {
   return edge.x;
 }
 
-// The spans between two edges, the left one first, on `rows` rows from ytop. The edges and the
-// writer are worked on as local copies, which stay in registers while the card's memory is
-// written.
-template <typename Spans>
-void Draw_pair(Edge& left_edge, Edge& right_edge, int ytop, int rows, Spans& writer) {
-  Edge left = left_edge;
-  Edge right = right_edge;
+// The spans between two edges, the left one first, on `rows` rows from ytop. The parts of the
+// edges that change from row to row and the writer are worked on as local copies, which stay in
+// registers while the card's memory is written; the rest of each edge is read where it lies, as
+// registers for all of both would run out.
+template <bool Clip = true, typename Spans>
+[[gnu::always_inline]] inline void Draw_pair(Edge& left, Edge& right, int ytop, int rows,
+                                             Spans& writer) {
+  int32_t left_x = left.x, left_next_x = left.next_x, left_fraction = left.fraction;
+  int32_t right_x = right.x, right_next_x = right.next_x, right_fraction = right.fraction;
   Spans spans = writer;
   uint16_t at = Row_offset(ytop);
   for (int row = 0; row < rows; ++row, at += Bytes_per_row) {
-    Span(spans, at, left.x, right.x);
-    Step(left);
-    Step(right);
+    Span<Clip>(spans, at, left_x, right_x);
+    Step(left, left_x, left_next_x, left_fraction);
+    Step(right, right_x, right_next_x, right_fraction);
   }
-  left_edge = left;
-  right_edge = right;
+  left.x = left_x;
+  left.next_x = left_next_x;
+  left.fraction = left_fraction;
+  right.x = right_x;
+  right.next_x = right_next_x;
+  right.fraction = right_fraction;
   writer = spans;
 }
 
@@ -415,38 +427,30 @@ void Fill_sides(Edge* const first, size_t count, Spans& writer) {
     while (first[down].bottom <= 0) down = next(down);
     while (first[up].bottom <= 0) up = previous(up);
   }
-  // The current edges of the two sides, kept in registers from band to band.
-  Edge d = first[down];
-  Edge u = first[up];
+  // The current edges of the two sides.
+  Edge* d = &first[down];
+  Edge* u = &first[up];
   Spans spans = writer;
   for (;;) {
-    const int band_end = std::min({int{d.bottom}, int{u.bottom}, Screen_height - 1});
+    const int band_end = std::min({int{d->bottom}, int{u->bottom}, Screen_height - 1});
     const int rows = band_end - ytop + (band_end == ylast ? 1 : 0);
     if (band_end > ytop) {
       // Left to right by x on the band's first row, then its last; equal ones in ring order.
       const bool down_first = down < up;
-      const Edge& a = down_first ? d : u;
-      const Edge& b = down_first ? u : d;
+      const Edge& a = down_first ? *d : *u;
+      const Edge& b = down_first ? *u : *d;
       bool swap = a.x > b.x;
       if (a.x == b.x) swap = Last_x(a, rows) > Last_x(b, rows);
-      auto rows_between = [&](Edge& left, Edge& right) {
-        uint16_t at = Row_offset(ytop);
-        for (int row = 0; row < rows; ++row, at += Bytes_per_row) {
-          Span<Clip>(spans, at, left.x, right.x);
-          Step(left);
-          Step(right);
-        }
-      };
       if (down_first != swap) {
-        rows_between(d, u);
+        Draw_pair<Clip>(*d, *u, ytop, rows, spans);
       } else {
-        rows_between(u, d);
+        Draw_pair<Clip>(*u, *d, ytop, rows, spans);
       }
     }
     ytop = band_end;
     if (ytop == ylast) break;
-    if (d.bottom == ytop) d = first[down = next(down)];
-    if (u.bottom == ytop) u = first[up = previous(up)];
+    if (d->bottom == ytop) d = &first[down = next(down)];
+    if (u->bottom == ytop) u = &first[up = previous(up)];
   }
   writer = spans;
 }
