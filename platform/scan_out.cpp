@@ -1,5 +1,7 @@
 #include "platform/scan_out.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -89,6 +91,30 @@ void Row_rgb(const uint32_t* words, int count, uint32_t* out, const uint32_t* ab
   for (; i < count; ++i) Word_rgb(words[i], out + 4 * i);
 }
 
+// Row_rgb for a row with one above it, comparing eight words at a time in AVX2's registers:
+// most of a picture is runs of rows that are alike, which this goes through in half the steps.
+[[gnu::target("avx2")]] void Row_rgb_avx2(const uint32_t* words, int count, uint32_t* out,
+                                          const uint32_t* above, const uint32_t* above_out) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i now = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + i));
+    // A bit for each word that equals the one above it.
+    const int same = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(now, before)));
+    for (int half = 0; half < 2; ++half) {
+      const int first = i + 4 * half;
+      if ((same >> (4 * half) & 0xF) == 0xF) {
+        std::memcpy(out + 4 * first, above_out + 4 * first, 64);
+        continue;
+      }
+      for (int k = first; k < first + 4; ++k) Word_rgb(words[k], out + 4 * k);
+    }
+  }
+  for (; i < count; ++i) Word_rgb(words[i], out + 4 * i);
+}
+
+const bool Has_avx2 = __builtin_cpu_supports("avx2");
+
 // Calls row(r, words, count) for each row with the run of memory words it shows, split where the
 // 64 KB address space wraps or where the addressing mode spreads a row's words apart.
 template <typename Row>
@@ -149,8 +175,8 @@ void Scan_out_rgb(uint32_t* pixels) {
     Row_rgb(page, f.clocks, pixels, nullptr, nullptr);
     for (int r = 1; r < f.format.height; ++r) {
       std::size_t at = static_cast<std::size_t>(r) * f.clocks;
-      Row_rgb(page + at, f.clocks, pixels + at * 4, page + at - f.clocks,
-              pixels + (at - f.clocks) * 4);
+      (Has_avx2 ? Row_rgb_avx2 : Row_rgb)(page + at, f.clocks, pixels + at * 4,
+                                          page + at - f.clocks, pixels + (at - f.clocks) * 4);
     }
     return;
   }
