@@ -31,8 +31,8 @@ const AVCodec* Encoder(bool lossless) {
 // sizes: a recorded carline run took longer with fourteen than with eight.
 constexpr unsigned Most_threads = 8;
 
-// Frames enter as 32-bit words 0xFFRRGGBB: on a little-endian machine the bytes blue, green,
-// red and an unused one.
+// The lossless file's frames are the colours as 32-bit words 0xFFRRGGBB: on a little-endian
+// machine the bytes blue, green, red and an unused one.
 constexpr AVPixelFormat Picture_format = AV_PIX_FMT_0RGB32;
 
 // One row of nearest neighbour, each index turned into its value in `look_up`: each output pixel
