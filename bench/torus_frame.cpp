@@ -4,20 +4,18 @@
 // benchmark also counts the heap allocations it makes per iteration. bench/torus_vs_mesa.sh sets
 // the two figures that users feel beside a software GL rasteriser drawing the same tori.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <vector>
 
 #include "apps/torus/tori.h"
+#include "bench/run_folder.h"
 #include "geometry/object3d.h"
 #include "geometry/shading.h"
 #include "geometry/view.h"
 #include "platform/host/harness.h"
 #include "platform/scan_out.h"
+#include "testing/allocation_count.h"
 #include "viewer/camera.h"
 #include "viewer/display.h"
 #include "viewer/fill.h"
@@ -25,34 +23,17 @@
 #include "viewer/world.h"
 
 namespace {
-std::atomic<long> allocations{0};
-}  // namespace
 
-// Out of line, so that the compiler never pairs a new expression with the free inside.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
+std::filesystem::path Torus_model() {
+  return std::filesystem::path(__FILE__).parent_path() / ".." / "apps" / "models" / "torus.3d";
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 struct Torus_scene {
+  Run_folder folder{"bench_viewer", {Torus_model()}};  // with OUTPUT.LOG
   Tori tori;
-  std::filesystem::path folder;  // the run folder, with OUTPUT.LOG
 
   // The torus program's start-up, in a folder of its own.
   Torus_scene() {
-    namespace fs = std::filesystem;
-    fs::path model = fs::path(__FILE__).parent_path() / ".." / "apps" / "models" / "torus.3d";
-    std::string pattern = (fs::temp_directory_path() / "bench_viewer.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder = pattern;
-    fs::copy_file(model, folder / "torus.3d");
-    fs::current_path(folder);
-
     harness::Power_on();
     harness::Type("k");
     Start_world();
@@ -62,11 +43,6 @@ struct Torus_scene {
     Set_viewpoint(200, 0, 0, 0, 0, 0);
     Set_view_window(-20, -15, 20, 15);
     Draw_frame();
-  }
-
-  ~Torus_scene() {
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
   }
 };
 
@@ -89,8 +65,8 @@ void Fill_drawn() {
 
 // Allocations per iteration of the timed loop.
 void Count_allocations(benchmark::State& state, long before) {
-  state.counters["allocations"] =
-      benchmark::Counter(static_cast<double>(allocations - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(Allocations() - before),
+                                                     benchmark::Counter::kAvgIterations);
 }
 
 // The geometry of every object as it stands: a turn changes coordinates, normals and colours in
@@ -153,7 +129,7 @@ void Run_turning(benchmark::State& state, Step step) {
   static const Scene_state start;
   start.Restore();
   int steps = 0;
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     if (steps++ == Steps_per_cycle) {
       state.PauseTiming();
@@ -170,7 +146,7 @@ void Run_turning(benchmark::State& state, Step step) {
 // A frame after the view moved: every object is projected and classified again.
 void BM_Draw_frame(benchmark::State& state) {
   Scene();
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     View.changed = true;
     Draw_frame();
@@ -181,7 +157,7 @@ BENCHMARK(BM_Draw_frame);
 
 void BM_Project(benchmark::State& state) {
   Scene();
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     View.changed = true;
     Project_all();
@@ -192,7 +168,7 @@ BENCHMARK(BM_Project);
 
 void BM_Clear_page(benchmark::State& state) {
   Scene();
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) Clear_page();
   Count_allocations(state, before);
 }
@@ -202,7 +178,7 @@ void BM_Classify(benchmark::State& state) {
   Scene();
   View.changed = true;
   Project_all();
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     View.changed = true;
     Classify_faces();
@@ -215,7 +191,7 @@ BENCHMARK(BM_Classify);
 // The sort of a list that the last frame left in order.
 void BM_Sort_sorted(benchmark::State& state) {
   Scene();
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) Sort_faces();
   Count_allocations(state, before);
 }
@@ -223,7 +199,7 @@ BENCHMARK(BM_Sort_sorted);
 
 void BM_Fill_faces(benchmark::State& state) {
   Scene();
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) Fill_drawn();
   Count_allocations(state, before);
 }
@@ -232,7 +208,7 @@ BENCHMARK(BM_Fill_faces);
 void BM_Scan_out(benchmark::State& state) {
   Scene();
   static std::vector<uint32_t> picture(320 * 240);
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     Scan_out_rgb(picture.data());
     benchmark::DoNotOptimize(picture.data());
@@ -249,7 +225,7 @@ BENCHMARK(BM_Scan_out);
 void BM_Frame_and_scan_out(benchmark::State& state) {
   Scene();
   static std::vector<uint32_t> picture(320 * 240);
-  long before = allocations;
+  long before = Allocations();
   for (auto _ : state) {
     View.changed = true;
     Draw_frame();
