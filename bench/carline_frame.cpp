@@ -9,11 +9,9 @@
 #include "apps/torus/tori.h"
 #include "bench/run_folder.h"
 #include "geometry/object3d.h"
-#include "geometry/shading.h"
 #include "geometry/view.h"
 #include "platform/host/harness.h"
 #include "testing/allocation_count.h"
-#include "viewer/camera.h"
 #include "viewer/world.h"
 
 
@@ -41,13 +39,7 @@ void Show(Scene scene) {
   harness::Power_on();
   harness::Type(" ");
   if (scene == Scene::Torus) {
-    Start_world();
-    Set_ambient(0.5);
-    Set_light(0.75, 0, -1, -0.75);
-    Build_tori();
-    Set_viewpoint(200, 0, 0, 0, 0, 0);
-    Set_view_window(-20, -15, 20, 15);
-    Draw_frame();
+    Start_tori_scene();
   } else {
     Start_carline();
     // A busy moment: bodies queue at the booth and the gate, the arm carries one across, wheel

@@ -13,7 +13,6 @@
 #include "apps/steelworks/steelworks.h"
 #include "apps/torus/tori.h"
 #include "bench/run_folder.h"
-#include "geometry/shading.h"
 #include "geometry/view.h"
 #include "platform/host/harness.h"
 #include "sim/sim.h"
@@ -47,13 +46,7 @@ void Power_on_with_a_key() {
 void Build_torus() {
   if (built == Scene::Torus) return;
   Power_on_with_a_key();
-  Start_world();
-  Set_ambient(0.5);
-  Set_light(0.75, 0, -1, -0.75);
-  Build_tori();
-  Set_viewpoint(200, 0, 0, 0, 0, 0);
-  Set_view_window(-20, -15, 20, 15);
-  Draw_frame();
+  Start_tori_scene();
   built = Scene::Torus;
 }
 

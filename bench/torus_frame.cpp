@@ -11,12 +11,10 @@
 #include "apps/torus/tori.h"
 #include "bench/run_folder.h"
 #include "geometry/object3d.h"
-#include "geometry/shading.h"
 #include "geometry/view.h"
 #include "platform/host/harness.h"
 #include "platform/scan_out.h"
 #include "testing/allocation_count.h"
-#include "viewer/camera.h"
 #include "viewer/display.h"
 #include "viewer/fill.h"
 #include "viewer/pipeline.h"
@@ -36,13 +34,7 @@ struct Torus_scene {
   Torus_scene() {
     harness::Power_on();
     harness::Type("k");
-    Start_world();
-    Set_ambient(0.5);
-    Set_light(0.75, 0, -1, -0.75);
-    tori = Build_tori();
-    Set_viewpoint(200, 0, 0, 0, 0, 0);
-    Set_view_window(-20, -15, 20, 15);
-    Draw_frame();
+    tori = Start_tori_scene();
   }
 };
 

@@ -1,5 +1,9 @@
 #include "apps/torus/tori.h"
 
+#include "geometry/shading.h"
+#include "viewer/camera.h"
+#include "viewer/world.h"
+
 namespace {
 
 object3d* Load_torus() {
@@ -22,6 +26,17 @@ Tori Build_tori() {
   tori.inner->Set_colour(1, 1.0);
   tori.outer->Add_child(tori.middle);
   tori.middle->Add_child(tori.inner);
+  return tori;
+}
+
+Tori Start_tori_scene() {
+  Start_world();
+  Set_ambient(0.5);
+  Set_light(0.75, 0, -1, -0.75);
+  const Tori tori = Build_tori();
+  Set_viewpoint(200, 0, 0, 0, 0, 0);
+  Set_view_window(-20, -15, 20, 15);
+  Draw_frame();
   return tori;
 }
 

@@ -12,6 +12,10 @@ struct Tori {
 // must be set first: loading shades the faces.
 Tori Build_tori();
 
+// The program's start: a new world, the light, the tori, the view from 200 along x and the
+// first frame.
+Tori Start_tori_scene();
+
 // One step of the animation: each torus turns 10 degrees about its own axis through the origin,
 // carrying the ones inside it.
 void Turn_tori(const Tori& tori);
