@@ -1,10 +1,9 @@
 #include "geometry/shading.h"
 
-#include <immintrin.h>
-
 #include <cmath>
 
 #include "geometry/bounds.h"
+#include "geometry/fixed_avx2.h"
 #include "platform/fatal.h"
 
 Point3 Light_vector;
@@ -106,24 +105,9 @@ void Shade_face(Face* face) { face->palette_index = Shaded_index(Current_light()
 
 namespace {
 
-// Shaded_index for four faces at once with AVX2, step for step: the products are the 64-bit
-// ones of Fixed_mul with the same rounding, the sums wrap or widen as they do there, and the
-// shade step is the same double arithmetic, so every face gets the index the scalar formulas
-// give it.
-#define TALON_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
-
-// Fixed_mul of the low halves of a's and b's 64-bit lanes, into the low halves.
-TALON_AVX2 __m256i Products(__m256i a, __m256i b) {
-  return _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epi32(a, b), _mm256_set1_epi64x(0x8000)),
-                           16);
-}
-
-// The low halves of the four 64-bit lanes.
-TALON_AVX2 __m128i Low_halves(__m256i lanes) {
-  return _mm256_castsi256_si128(
-      _mm256_permutevar8x32_epi32(lanes, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
-}
-
+// Shaded_index for four faces at once with AVX2, step for step: the products are Fixed_mul's,
+// the sums wrap or widen as they do there, and the shade step is the same double arithmetic, so
+// every face gets the index the scalar formulas give it.
 [[gnu::target("avx2")]] void Shade_with_avx2(const Light& light, Face* faces) {
   const __m256i lx = _mm256_set1_epi64x(light.vector.x);
   const __m256i ly = _mm256_set1_epi64x(light.vector.y);
@@ -150,13 +134,13 @@ TALON_AVX2 __m128i Low_halves(__m256i lanes) {
     const __m256i nz = _mm256_setr_epi64x(f0.normal.z, f1.normal.z, f2.normal.z, f3.normal.z);
     const __m256i intensity =
         _mm256_setr_epi64x(f0.intensity, f1.intensity, f2.intensity, f3.intensity);
-    const __m256i dot =
-        _mm256_add_epi64(_mm256_add_epi64(Products(lx, nx), Products(ly, ny)), Products(lz, nz));
+    const __m256i dot = _mm256_add_epi64(
+        _mm256_add_epi64(Fixed_products(lx, nx), Fixed_products(ly, ny)), Fixed_products(lz, nz));
     const __m128i d = _mm_max_epi32(Low_halves(dot), _mm_setzero_si128());
-    const __m256i lit = _mm256_add_epi64(
-        _mm256_cvtepi32_epi64(Low_halves(Products(_mm256_cvtepi32_epi64(d), diffuse))), ambient);
+    const __m256i diffused = Fixed_products(_mm256_cvtepi32_epi64(d), diffuse);
+    const __m256i lit = _mm256_add_epi64(_mm256_cvtepi32_epi64(Low_halves(diffused)), ambient);
     const __m256i capped = _mm256_blendv_epi8(lit, one, _mm256_cmpgt_epi64(lit, one));
-    const __m128i brightness = Low_halves(Products(capped, intensity));
+    const __m128i brightness = Low_halves(Fixed_products(capped, intensity));
     const __m256d level = _mm256_div_pd(_mm256_cvtepi32_pd(brightness), _mm256_set1_pd(65536.0));
     const __m128i steps = _mm256_cvttpd_epi32(
         _mm256_add_pd(_mm256_mul_pd(level, _mm256_set1_pd(15)), _mm256_set1_pd(0.5)));
@@ -168,10 +152,6 @@ TALON_AVX2 __m128i Low_halves(__m256i lanes) {
     face = group[3]->next_in_object;
   }
 }
-
-#undef TALON_AVX2
-
-const bool Has_avx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
 

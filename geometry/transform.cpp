@@ -1,9 +1,9 @@
 // Translation, scaling and rotation of an object and its children. Every operation but Translate
 // builds a matrix and goes through Apply_matrix, which the children receive unchanged, so they
 // turn and scale about their parent's pivot.
-#include <immintrin.h>
 
 #include "geometry/bounds.h"
+#include "geometry/fixed_avx2.h"
 #include "geometry/object3d.h"
 #include "geometry/shading.h"
 
@@ -102,9 +102,8 @@ namespace {
 
 // Transform_geometry with the four 32 x 32 -> 64-bit products of AVX2 at once: the x of a point
 // times the matrix's first row, its y times the second, its z times the third, each product
-// rounded as Fixed_mul rounds it (plus 8000h, then bits 16 to 47), and the three sums wrapped at
-// 32 bits, so every result is the one the scalar formulas give.
-#define TALON_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
+// rounded as Fixed_mul rounds it, and the three sums wrapped at 32 bits, so every result is the
+// one the scalar formulas give.
 
 // The matrix's first three rows and its translation, each in the low halves of three 64-bit
 // lanes.
@@ -113,8 +112,7 @@ struct Rows {
 };
 
 TALON_AVX2 __m256i Rounded_products(Fixed c, __m256i row) {
-  const __m256i products = _mm256_mul_epi32(_mm256_set1_epi32(c), row);
-  return _mm256_srli_epi64(_mm256_add_epi64(products, _mm256_set1_epi64x(0x8000)), 16);
+  return Fixed_products(_mm256_set1_epi64x(c), row);
 }
 
 TALON_AVX2 __m256i Direction_lanes(const Rows& rows, Fixed x, Fixed y, Fixed z) {
@@ -123,14 +121,8 @@ TALON_AVX2 __m256i Direction_lanes(const Rows& rows, Fixed x, Fixed y, Fixed z) 
       Rounded_products(z, rows.z));
 }
 
-// The low halves of the first three lanes as three 32-bit values.
-TALON_AVX2 __m128i Values(__m256i lanes) {
-  return _mm256_castsi256_si128(
-      _mm256_permutevar8x32_epi32(lanes, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
-}
-
 TALON_AVX2 __m128i Moved_point(const Rows& rows, Fixed x, Fixed y, Fixed z) {
-  return Values(_mm256_add_epi64(Direction_lanes(rows, x, y, z), rows.shift));
+  return Low_halves(_mm256_add_epi64(Direction_lanes(rows, x, y, z), rows.shift));
 }
 
 TALON_AVX2 void Store(__m128i v, Fixed& x, Fixed& y, Fixed& z) {
@@ -156,15 +148,11 @@ TALON_AVX2 void Store(__m128i v, Fixed& x, Fixed& y, Fixed& z) {
   Store(high, object.box_max.x, object.box_max.y, object.box_max.z);
   for (Face* f = object.faces; f; f = f->next_in_object) {
     Point3& n = f->normal;
-    Store(Values(Direction_lanes(rows, n.x, n.y, n.z)), n.x, n.y, n.z);
+    Store(Low_halves(Direction_lanes(rows, n.x, n.y, n.z)), n.x, n.y, n.z);
   }
   Point3& r = object.reference;
   Store(Moved_point(rows, r.x, r.y, r.z), r.x, r.y, r.z);
 }
-
-#undef TALON_AVX2
-
-const bool Has_avx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
 

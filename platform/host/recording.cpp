@@ -1,7 +1,7 @@
 // The recorder: the program's thread scans each due picture out, as palette indices and the colour
-// table, into a buffer of a small pool and queues it; the encoder's thread colours, scales,
-// encodes and writes it, and gives the buffer back. When
-// the pool is empty the program waits for the encoder, so no frame is ever dropped.
+// table, into a buffer of a pool and queues it; the encoder's thread colours, scales, encodes and
+// writes it, and gives the buffer back. When the pool is empty the program waits for the
+// encoder, so no frame is ever dropped.
 #include "platform/host/recording.h"
 
 #include <signal.h>

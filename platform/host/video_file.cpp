@@ -89,16 +89,16 @@ void Scale_plane(const uint8_t* in, int width, int height, const Value* look_up,
 struct Yuv_weights {
   int y[3], u[3], v[3];
 };
-constexpr int Fixed(double weight) {
+constexpr int In_16_bits(double weight) {
   return static_cast<int>(weight * 65536 + (weight < 0 ? -0.5 : 0.5));
 }
 constexpr Yuv_weights Bt709() {
   constexpr double kr = 0.2126, kb = 0.0722, kg = 1 - kr - kb;
   constexpr double luma = 219.0 / 255, chroma = 224.0 / 255;
   constexpr double cb = chroma / (2 * (1 - kb)), cr = chroma / (2 * (1 - kr));
-  return {{Fixed(kr * luma), Fixed(kg * luma), Fixed(kb * luma)},
-          {Fixed(-kr * cb), Fixed(-kg * cb), Fixed(chroma / 2)},
-          {Fixed(chroma / 2), Fixed(-kg * cr), Fixed(-kb * cr)}};
+  return {{In_16_bits(kr * luma), In_16_bits(kg * luma), In_16_bits(kb * luma)},
+          {In_16_bits(-kr * cb), In_16_bits(-kg * cb), In_16_bits(chroma / 2)},
+          {In_16_bits(chroma / 2), In_16_bits(-kg * cr), In_16_bits(-kb * cr)}};
 }
 
 uint8_t Weigh(const int (&weights)[3], uint32_t colour, int offset) {
