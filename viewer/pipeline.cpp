@@ -1,5 +1,6 @@
 #include "viewer/pipeline.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -86,25 +87,46 @@ void Classify_object(object3d& object) {
 }
 
 // The face draw list as (key, face) pairs, and the sort's second array; both keep their storage
-// from frame to frame.
+// from frame to frame. Between sorts, `order` holds the faces in the order the last one left the
+// list.
 struct Keyed_face {
   uint32_t rank;  // the depth key turned so that the farthest face has the smallest rank
+  bool drawn;     // the face's flag when the list was read, for Faces_to_draw
   Face* face;
 };
 std::vector<Keyed_face> order;
 std::vector<Keyed_face> scratch;
 std::vector<const Face*> to_draw;
 
-// The drawn faces of `count` faces in order, into to_draw (without a jump: half the faces of a
-// scene face away).
-template <typename Face_at>
-void Collect_drawn(size_t count, Face_at face_at) {
-  to_draw.resize(count);
+// Calls visit(face, i) for the faces of the draw list in order, i counting from 0, and returns
+// how many there are. As long as the list's links agree with `order`, the faces are taken from
+// there: then no face's address waits on the load of the one before. Each link is checked before
+// the face it leads to is read, so only faces still in the list are ever read. From the first
+// face that differs on, the links are followed.
+template <typename Visit>
+size_t Read_draw_list(Visit visit) {
+  size_t i = 0;
+  Face* face = Face_draw_list;
+  const size_t known = order.size();
+  if (known != 0 && face == order[0].face) {
+    for (;;) {
+      Face* const listed = order[i].face;
+      face = listed->next_drawn;
+      visit(listed, i);
+      if (++i == known || face != order[i].face) break;
+    }
+  }
+  for (; face != nullptr; face = face->next_drawn) visit(face, i++);
+  return i;
+}
+
+// The drawn faces of `order`, into to_draw (without a jump: half the faces of a scene face away).
+void Collect_drawn() {
+  to_draw.resize(order.size());
   size_t drawn = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const Face* face = face_at(i);
-    to_draw[drawn] = face;
-    drawn += face->drawn;
+  for (const Keyed_face& keyed : order) {
+    to_draw[drawn] = keyed.face;
+    drawn += keyed.drawn;
   }
   to_draw.resize(drawn);
 }
@@ -122,31 +144,34 @@ void Classify_faces() {
 // every face has the same byte are left out; the list is left alone when it is in order already,
 // as it mostly is from one frame to the next.
 void Sort_faces() {
-  order.clear();
-  auto rank_of = [](const Face* face) {
-    return ~(static_cast<uint32_t>(face->depth_key) ^ 0x80000000u);
-  };
-  // The list up to the first face out of order, then the rest with the four bytes' counts,
-  // which are gathered while the list is read.
-  Face* face = Face_draw_list;
-  for (uint32_t previous = 0; face != nullptr; face = face->next_drawn) {
-    const uint32_t rank = rank_of(face);
-    if (rank < previous) break;
-    previous = rank;
-    order.push_back({rank, face});
-  }
-  if (face == nullptr) return Collect_drawn(order.size(), [](size_t i) { return order[i].face; });
-  uint32_t count[4][256] = {};
+  // The list into `order`; once a face turns up out of order, the four bytes' counts are
+  // gathered while the rest is read.
+  uint32_t count[4][256];
   auto add_count = [&count](uint32_t rank) {
     for (int b = 0; b < 4; ++b) ++count[b][rank >> (8 * b) & 0xFF];
   };
-  for (const Keyed_face& keyed : order) add_count(keyed.rank);
-  for (; face != nullptr; face = face->next_drawn) {
-    const uint32_t rank = rank_of(face);
+  bool in_order = true;
+  uint32_t previous = 0;
+  const size_t n = Read_draw_list([&](Face* face, size_t i) {
+    const uint32_t rank = ~(static_cast<uint32_t>(face->depth_key) ^ 0x80000000u);
+    const Keyed_face keyed = {rank, face->drawn, face};
+    if (i < order.size())
+      order[i] = keyed;
+    else
+      order.push_back(keyed);
+    if (in_order) {
+      if (rank >= previous) {
+        previous = rank;
+        return;
+      }
+      in_order = false;
+      std::fill(&count[0][0], &count[0][0] + 4 * 256, 0u);
+      for (size_t j = 0; j < i; ++j) add_count(order[j].rank);
+    }
     add_count(rank);
-    order.push_back({rank, face});
-  }
-  size_t n = order.size();
+  });
+  order.resize(n);
+  if (in_order) return Collect_drawn();
   scratch.resize(n);
   Keyed_face* from = order.data();
   Keyed_face* to = scratch.data();
@@ -162,10 +187,11 @@ void Sort_faces() {
     for (size_t i = 0; i < n; ++i) to[count[b][from[i].rank >> shift & 0xFF]++] = from[i];
     std::swap(from, to);
   }
-  Face_draw_list = from[0].face;
-  for (size_t i = 0; i + 1 < n; ++i) from[i].face->next_drawn = from[i + 1].face;
-  from[n - 1].face->next_drawn = nullptr;
-  Collect_drawn(n, [from](size_t i) { return from[i].face; });
+  if (from != order.data()) std::swap(order, scratch);
+  Face_draw_list = order[0].face;
+  for (size_t i = 0; i + 1 < n; ++i) order[i].face->next_drawn = order[i + 1].face;
+  order[n - 1].face->next_drawn = nullptr;
+  Collect_drawn();
 }
 
 const std::vector<const Face*>& Faces_to_draw() { return to_draw; }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "viewer/tests/pipeline_scene.h"
 
 namespace {
@@ -199,6 +203,100 @@ TEST_F(Sort, OrdersByFullSignedKeys) {
   std::vector<Face*> f = With_keys({INT32_MIN, -1, INT32_MAX, 0});  // list: 0 max -1 min
   Sort_faces();
   EXPECT_EQ(List(), (std::vector<Face*>{f[1], f[0], f[2], f[3]}));
+}
+
+// The sort reads the list through the order the last sort left it in while the links agree:
+// whatever happened to the list in between, it must order exactly the faces now in the list,
+// as a stable sort of the list by key does, and read no face that has left it (the sanitizer
+// build would catch that after a Destroy).
+TEST_F(Sort, StaysExactWhateverHappensToTheListBetweenSorts) {
+  uint32_t seed = 1;
+  auto random = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  auto rekey = [&] {
+    for (Face* f = Face_draw_list; f != nullptr; f = f->next_drawn) {
+      f->depth_key = static_cast<Fixed>(random(6) * 0x01010101u - 0x03030303u);  // ties, signs
+      f->drawn = random(2) != 0;
+    }
+  };
+  std::vector<object3d*> objects;
+  auto add_faces = [&](object3d* object, int count) {
+    for (int i = 0; i < count; ++i) Add_face(object, 3, 1.0, new Face);
+  };
+  auto add_object = [&](int faces) {
+    auto* object = new object3d;
+    object->Init();
+    add_faces(object, faces);
+    objects.push_back(object);
+    return object;
+  };
+  auto sort_and_check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    std::vector<Face*> expected = List();
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Face* a, const Face* b) { return a->depth_key > b->depth_key; });
+    std::vector<const Face*> drawn;
+    for (const Face* f : expected)
+      if (f->drawn) drawn.push_back(f);
+    Sort_faces();
+    EXPECT_EQ(List(), expected);
+    EXPECT_EQ(Faces_to_draw(), drawn);
+  };
+  // Each change, sorted once with the keys as they are and once with new ones.
+  auto change = [&](const char* step, auto&& what) {
+    what();
+    sort_and_check(step);
+    rekey();
+    sort_and_check(step);
+  };
+
+  add_object(20);
+  add_object(25);
+  change("first sorts", [&] { rekey(); });
+  change("the same list again", [] {});
+  change("faces added to an object", [&] {
+    add_faces(objects[0], 3);
+    rekey();
+  });
+  change("an object destroyed", [&] {
+    objects[1]->Destroy();
+    delete objects[1];
+    objects.erase(objects.begin() + 1);
+  });
+  change("an object copied", [&] {
+    auto* copy = new object3d;
+    copy->Copy(objects[0]);
+    objects.push_back(copy);
+  });
+  change("a face released from the middle", [&] {
+    Face* f = Face_draw_list;
+    for (int i = 0; i < 10; ++i) f = f->next_drawn;
+    Release_face(f);
+  });
+  change("a new face linked at the tail by the program", [&] {
+    add_faces(objects[0], 1);
+    Face* moved = Face_draw_list;
+    Face_draw_list = moved->next_drawn;
+    Face* last = Face_draw_list;
+    while (last->next_drawn != nullptr) last = last->next_drawn;
+    last->next_drawn = moved;
+    moved->next_drawn = nullptr;
+  });
+  change("the list cut short by the program", [&] {
+    Face* f = Face_draw_list;
+    for (int i = 0; i < 5; ++i) f = f->next_drawn;
+    f->next_drawn = nullptr;
+  });
+  change("the list emptied, then a new object", [&] {
+    Face_draw_list = nullptr;
+    add_object(4);
+  });
+  for (object3d* object : objects) {
+    object->Destroy();
+    delete object;
+  }
 }
 
 }  // namespace
