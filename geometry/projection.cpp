@@ -2,8 +2,12 @@
 // coordinates by the view matrix, then the perspective divide and the window mapping, all in
 // 16.16 fixed point. Results that do not fit a 16-bit pixel coordinate saturate to 32767 or
 // -32768, which the fill treats as ordinary far-off points.
+#include "geometry/projection.h"
+
+#include <cstddef>
 #include <cstdint>
 
+#include "geometry/fixed_avx2.h"
 #include "geometry/view.h"
 
 View_state View;
@@ -77,19 +81,172 @@ struct Projected {
   return out;
 }
 
+[[gnu::always_inline]] inline void Project(Vertex& v) {
+  Projected p = Project_point(v.x, v.y, v.z);
+  v.view_z = p.view_z;
+  v.depth = p.depth;
+  v.screen_x = p.x;
+  v.screen_y = p.y;
+}
+
+void Project_one_by_one(Vertex* v) {
+  for (; v != nullptr; v = v->next) Project(*v);
+}
+
+// Project_point for four vertices at once with AVX2, for the common case. The view coordinates
+// are Fixed_mul's products with wrapped sums. Each divide's quotient rounded half up is the
+// floor of (product + ceil(divisor / 2)) / divisor, which a double estimate gives to within one
+// and the 64-bit remainder of the estimate then makes exact. A vertex behind the eye, one whose
+// quotient comes near 2^31, or whose pixel comes within a factor of four of the window mapping's
+// limits is projected by Project_point instead, as is every vertex of a view whose window
+// offsets are that far out.
+
+// The view's constants, each in the four 64-bit lanes; column c holds the view matrix's
+// column c, the translation last.
+struct View_lanes {
+  __m256i column[3][4];
+  __m256i distance;
+  __m256d distance_real;
+  __m256i x_scale, y_scale, x_offset, y_offset;
+};
+
+TALON_AVX2 __m256i View_coordinates(const View_lanes& view, int c, __m256i x, __m256i y,
+                                    __m256i z) {
+  const __m256i* m = view.column[c];
+  return _mm256_add_epi64(
+      _mm256_add_epi64(_mm256_add_epi64(Fixed_products(x, m[0]), Fixed_products(y, m[1])),
+                       Fixed_products(z, m[2])),
+      m[3]);
+}
+
+// The divisors of four divides, with what the quotients and their checks need of them.
+struct Divisors {
+  __m256i divisor, less_one, half_up;
+  __m256d per_unit;  // the view's distance divided by the divisor
+};
+
+// floor(dividend / divisor) from an estimate at most one off.
+TALON_AVX2 __m256i Quotients(__m256d estimate, __m256i dividend, const Divisors& d) {
+  const __m256i q = _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(estimate));
+  const __m256i r = _mm256_sub_epi64(dividend, _mm256_mul_epu32(q, d.divisor));
+  const __m256i over = _mm256_cmpgt_epi64(_mm256_setzero_si256(), r);
+  const __m256i under = _mm256_cmpgt_epi64(r, d.less_one);
+  return _mm256_sub_epi64(_mm256_add_epi64(q, over), under);
+}
+
+// The pixels of the view coordinates c_view (in the low halves, as the results are), for
+// divisors that are positive; `unusual` gains the lanes whose quotient or pixel is too far out.
+TALON_AVX2 __m256i Pixels(__m256i c_view, const Divisors& d, const View_lanes& view, __m256i scale,
+                          __m256i offset, __m256i& unusual) {
+  const __m256d magnitude = _mm256_and_pd(_mm256_cvtepi32_pd(Low_halves(c_view)),
+                                          _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX)));
+  const __m256d estimate =
+      _mm256_add_pd(_mm256_mul_pd(magnitude, d.per_unit), _mm256_set1_pd(0.5));
+  unusual = _mm256_or_si256(
+      unusual, _mm256_castpd_si256(_mm256_cmp_pd(estimate, _mm256_set1_pd(2147483644.0), _CMP_NLT_UQ)));
+  const __m256i product = _mm256_mul_epu32(_mm256_abs_epi32(c_view), view.distance);
+  const __m256i q = Quotients(estimate, _mm256_add_epi64(product, d.half_up), d);
+  const __m256i plane = _mm256_sign_epi32(q, _mm256_or_si256(c_view, _mm256_set1_epi64x(1)));
+  const __m256i p = _mm256_add_epi64(_mm256_mul_epi32(plane, scale), _mm256_set1_epi64x(0x8000));
+  unusual = _mm256_or_si256(unusual,
+                            _mm256_cmpgt_epi64(p, _mm256_set1_epi64x((int64_t{1} << 45) - 1)));
+  unusual = _mm256_or_si256(unusual, _mm256_cmpgt_epi64(_mm256_set1_epi64x(-(int64_t{1} << 45)), p));
+  return _mm256_srai_epi32(_mm256_add_epi32(_mm256_srli_epi64(p, 16), offset), 16);
+}
+
+// Lane k's results: its screen x and y in 16-bit lanes k and 4 + k of `pixels`, its depth in
+// 16-bit lane k of `depths`, its view z in 32-bit lane k of `view_z`.
+template <int k>
+TALON_AVX2 void Store_lane(__m128i pixels, __m128i depths, __m128i view_z, Vertex& v) {
+  v.screen_x = static_cast<int16_t>(_mm_extract_epi16(pixels, k));
+  v.screen_y = static_cast<int16_t>(_mm_extract_epi16(pixels, 4 + k));
+  v.depth = static_cast<int16_t>(_mm_extract_epi16(depths, k));
+  v.view_z = _mm_extract_epi32(view_z, k);
+}
+
+// The world coordinates x, y, z and the view z of a vertex, in that order, 16 bytes.
+static_assert(offsetof(Vertex, y) == offsetof(Vertex, x) + 4 &&
+              offsetof(Vertex, z) == offsetof(Vertex, x) + 8 &&
+              offsetof(Vertex, view_z) == offsetof(Vertex, x) + 12);
+TALON_AVX2 __m256i Coordinates(const Vertex& low, const Vertex& high) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&low.x))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(&high.x)), 1);
+}
+
+[[gnu::target("avx2")]] void Project_with_avx2(Vertex* v) {
+  constexpr Fixed Offset_limit = 1 << 29;
+  if (View.x_offset >= Offset_limit || View.x_offset <= -Offset_limit ||
+      View.y_offset >= Offset_limit || View.y_offset <= -Offset_limit) {
+    return Project_one_by_one(v);
+  }
+  View_lanes view;
+  for (int c = 0; c < 3; ++c) {
+    for (int row = 0; row < 4; ++row) {
+      view.column[c][row] = _mm256_set1_epi64x(View.matrix.m[4 * row + c]);
+    }
+  }
+  const auto distance = static_cast<uint32_t>(View.distance);
+  view.distance = _mm256_set1_epi64x(distance);
+  view.distance_real = _mm256_set1_pd(distance);
+  view.x_scale = _mm256_set1_epi64x(View.x_scale);
+  view.y_scale = _mm256_set1_epi64x(View.y_scale);
+  view.x_offset = _mm256_set1_epi64x(View.x_offset + 0x8000);
+  view.y_offset = _mm256_set1_epi64x(View.y_offset + 0x8000);
+  while (v != nullptr) {
+    Vertex* const v0 = v;
+    Vertex* const v1 = v0->next;
+    Vertex* const v2 = v1 ? v1->next : nullptr;
+    Vertex* const v3 = v2 ? v2->next : nullptr;
+    if (v3 == nullptr) return Project_one_by_one(v);
+    // Lane k's x, y, z in the low halves of the 64-bit lanes k.
+    const __m256i even = Coordinates(*v0, *v2);
+    const __m256i odd = Coordinates(*v1, *v3);
+    const __m256i x = _mm256_unpacklo_epi64(even, odd);
+    const __m256i y = _mm256_srli_epi64(x, 32);
+    const __m256i z = _mm256_unpackhi_epi64(even, odd);
+    const __m256i x_view = View_coordinates(view, 0, x, y, z);
+    const __m256i y_view = View_coordinates(view, 1, x, y, z);
+    const __m128i z_view = Low_halves(View_coordinates(view, 2, x, y, z));
+    const __m128i depth = _mm_srai_epi32(
+        _mm_max_epi32(_mm_add_epi32(z_view, _mm_set1_epi32(0x8000)), _mm_setzero_si128()), 16);
+
+    const __m256i divisor = _mm256_cvtepu32_epi64(z_view);
+    const Divisors d{divisor, _mm256_sub_epi64(divisor, _mm256_set1_epi64x(1)),
+                     _mm256_srli_epi64(_mm256_add_epi64(divisor, _mm256_set1_epi64x(1)), 1),
+                     _mm256_div_pd(view.distance_real, _mm256_cvtepi32_pd(z_view))};
+    __m256i unusual = _mm256_cvtepi32_epi64(_mm_cmpgt_epi32(_mm_set1_epi32(1), z_view));
+    const __m256i x_pixel = Pixels(x_view, d, view, view.x_scale, view.x_offset, unusual);
+    const __m256i y_pixel = Pixels(y_view, d, view, view.y_scale, view.y_offset, unusual);
+
+    const __m128i pixels = _mm_packs_epi32(Low_halves(x_pixel), Low_halves(y_pixel));
+    const __m128i depths = _mm_packs_epi32(depth, depth);
+    Store_lane<0>(pixels, depths, z_view, *v0);
+    Store_lane<1>(pixels, depths, z_view, *v1);
+    Store_lane<2>(pixels, depths, z_view, *v2);
+    Store_lane<3>(pixels, depths, z_view, *v3);
+    if (const int lanes = _mm256_movemask_pd(_mm256_castsi256_pd(unusual))) {
+      Vertex* const group[4] = {v0, v1, v2, v3};
+      for (int k = 0; k < 4; ++k) {
+        if (lanes & (1 << k)) Project(*group[k]);
+      }
+    }
+    v = v3->next;
+  }
+}
+
 }  // namespace
+
+void Project_vertex_list(Vertex* first, bool avx2) {
+  if (avx2) return Project_with_avx2(first);
+  Project_one_by_one(first);
+}
 
 // Only objects that moved, or all of them after a view change; the changed flag stays set for
 // the classification that follows.
 void object3d::Project_vertices() {
   if (!visible || !(changed || View.changed)) return;
-  for (Vertex* v = vertices; v != nullptr; v = v->next) {
-    Projected p = Project_point(v->x, v->y, v->z);
-    v->view_z = p.view_z;
-    v->depth = p.depth;
-    v->screen_x = p.x;
-    v->screen_y = p.y;
-  }
+  Project_vertex_list(vertices, Has_avx2);
 }
 
 void object3d::Project_position(int16_t& screen_x, int16_t& screen_y, int16_t& depth) {
