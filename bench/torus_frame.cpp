@@ -249,6 +249,23 @@ void BM_Turn_tori(benchmark::State& state) {
 }
 BENCHMARK(BM_Turn_tori);
 
+// The classification of faces that a turn of the tori has moved: which of them face the eye
+// changes from step to step, unlike in BM_Classify.
+void BM_Classify_after_turn(benchmark::State& state) {
+  Torus_scene& scene = Scene();
+  Run_turning(state, [&] {
+    state.PauseTiming();
+    Turn_tori(scene.tori);
+    Project_all();
+    state.ResumeTiming();
+    Classify_faces();
+    state.PauseTiming();
+    Sort_faces();
+    state.ResumeTiming();
+  });
+}
+BENCHMARK(BM_Classify_after_turn);
+
 // The sort of a list that a turn of the tori has stirred.
 void BM_Sort_after_turn(benchmark::State& state) {
   Torus_scene& scene = Scene();
