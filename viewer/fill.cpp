@@ -56,20 +56,24 @@ std::vector<Ordered_edge> order;  // the active edges from left to right
   Step(edge, edge.x, edge.next_x, edge.fraction);
 }
 
-// The edge moved on `rows` > 0 rows at once. The fraction stays in [0, denominator) and loses
-// the remainder on every row, so the number of borrows over n rows is ceil((n x remainder -
-// fraction) / denominator).
+// The borrows of the edge's next `rows` >= 0 rows: the fraction stays in [0, denominator) and
+// loses the remainder on every row, so there are ceil((rows x remainder - fraction) /
+// denominator) of them.
+int64_t Borrows(const Edge& edge, int64_t rows) {
+  return (rows * edge.remainder - edge.fraction + edge.denominator - 1) / edge.denominator;
+}
+
+// next_x as it stands after `rows` >= 0 more rows.
+int32_t Next_x_after(const Edge& edge, int64_t rows) {
+  return static_cast<int32_t>(edge.next_x + rows * edge.run + Borrows(edge, rows) * edge.direction);
+}
+
+// The edge moved on `rows` > 0 rows at once.
 void Skip_rows(Edge& edge, int rows) {
-  const int64_t fraction = edge.fraction;
-  auto borrows = [&](int64_t n) {
-    return (n * edge.remainder - fraction + edge.denominator - 1) / edge.denominator;
-  };
-  const int64_t before_last = borrows(rows - 1);
-  const int64_t all = borrows(rows);
-  edge.x = static_cast<int32_t>(edge.next_x + (rows - 1) * int64_t{edge.run} +
-                                before_last * edge.direction);
+  const int64_t all = Borrows(edge, rows);
+  edge.x = Next_x_after(edge, rows - 1);
   edge.next_x = static_cast<int32_t>(edge.next_x + rows * int64_t{edge.run} + all * edge.direction);
-  edge.fraction = static_cast<int32_t>(fraction - rows * int64_t{edge.remainder} +
+  edge.fraction = static_cast<int32_t>(edge.fraction - rows * int64_t{edge.remainder} +
                                        all * edge.denominator);
 }
 
@@ -79,6 +83,13 @@ void Skip_rows(Edge& edge, int rows) {
 // goes through the map mask, whose index is already selected: its data port is written for every
 // byte, since the mask changes with nearly every byte a face's narrow spans write. Each takes
 // spans already clipped to the screen's columns, xl <= xr or both in one plane byte.
+// Sets the map mask as the plane-masked stores of the span xl..xr leave it: its last byte's edge
+// mask, or both ends' masks where the span lies within one byte.
+void Leave_map_mask(int32_t xl, int32_t xr) {
+  const uint8_t right = Right_edge_mask[xr & 3];
+  Port_out(Sequencer_data_port, xl >> 2 == xr >> 2 ? Left_edge_mask[xl & 3] & right : right);
+}
+
 class Direct_spans {
  public:
   explicit Direct_spans(uint8_t colour)
@@ -107,10 +118,7 @@ class Direct_spans {
 
   // After the last span: the map mask as the last span's plane-masked stores leave it.
   void Finish() const {
-    if (last_xl_ < 0) return;
-    const uint8_t right = Right_edge_mask[last_xr_ & 3];
-    Port_out(Sequencer_data_port,
-             last_xl_ >> 2 == last_xr_ >> 2 ? Left_edge_mask[last_xl_ & 3] & right : right);
+    if (last_xl_ >= 0) Leave_map_mask(last_xl_, last_xr_);
   }
 
  private:
@@ -282,9 +290,8 @@ void Add_near_cut_edges(Face_edges& face) {
 }
 
 // The edge's x on the last of `rows` rows.
-int32_t Last_x(Edge edge, int rows) {
-  for (int row = 1; row < rows; ++row) Step(edge);
-  return edge.x;
+int32_t Last_x(const Edge& edge, int rows) {
+  return rows <= 1 ? edge.x : Next_x_after(edge, rows - 2);
 }
 
 // The spans between two edges, the left one first, on `rows` rows from ytop. The parts of the
@@ -455,6 +462,156 @@ void Fill_sides(Edge* const first, size_t count, Spans& writer) {
   writer = spans;
 }
 
+// The common face, drawn on a shorter path than the general one: a ring of at most eight
+// corners, none nearer than the near limit, all within the screen's columns, the top one not
+// above the screen, whose edges run down on one side and up on the other, on a card whose pixel
+// bytes are written directly and a drawing page whose rows do not wrap around the planes'
+// addresses. It draws what Fill_sides draws for it through Direct_spans, with the same edges and
+// bands, and leaves the map mask as Finish does.
+
+// Whether the drawing page's rows, and the word past each row's last pixel, lie within the
+// planes' addresses without wrapping.
+bool Page_rows_in_order() {
+  return Drawing_page_offset <= 0x10000 - Screen_height * Bytes_per_row - 2;
+}
+
+// A band of such a face being drawn, and what the bands drawn so far leave for the map mask.
+struct Plain_band {
+  uint8_t* row;              // the pixel bytes of the band's first row
+  uint64_t pattern;          // the colour in every byte
+  int32_t last_xl = -1;      // the last span drawn, if any
+  int32_t last_xr = -1;
+  bool empty_span = false;   // some row's span had no pixel in it
+};
+
+// The masks of a word's first n bytes, n from 0 to 8.
+constexpr uint64_t First_bytes[9] = {0,
+                                     0xFF,
+                                     0xFFFF,
+                                     0xFFFFFF,
+                                     0xFFFFFFFF,
+                                     0xFFFFFFFFFF,
+                                     0xFFFFFFFFFFFF,
+                                     0xFFFFFFFFFFFFFF,
+                                     ~uint64_t{0}};
+
+// The spans of `rows` rows between two edges, the left one first, moving both on: the loop such
+// faces spend their time in, a function of its own so that its values stay in registers. A span
+// without a pixel is only noted: then the face is drawn again on the general path, for Finish to
+// know which span was the last one drawn (drawing a face again changes no pixel).
+[[gnu::noinline]] void Draw_plain_band(Edge& left, Edge& right, int rows, Plain_band& band) {
+  int32_t left_x = left.x, left_next_x = left.next_x, left_fraction = left.fraction;
+  int32_t right_x = right.x, right_next_x = right.next_x, right_fraction = right.fraction;
+  uint8_t* row = band.row;
+  const uint64_t pattern = band.pattern;
+  bool empty_span = false;
+  for (int left_rows = rows;;) {
+    const int32_t n = right_x - left_x + 1;
+    uint8_t* const at = row + left_x;
+    if (static_cast<uint32_t>(n - 1) < 8) {
+      uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      word ^= (word ^ pattern) & First_bytes[n];
+      std::memcpy(at, &word, sizeof word);
+    } else if (n > 8) {
+      for (int32_t i = 0; i < n - 8; i += 8) std::memcpy(at + i, &pattern, sizeof pattern);
+      std::memcpy(at + n - 8, &pattern, sizeof pattern);
+    } else {
+      empty_span = true;
+    }
+    if (--left_rows == 0) break;
+    row += 4 * Bytes_per_row;
+    Step(left, left_x, left_next_x, left_fraction);
+    Step(right, right_x, right_next_x, right_fraction);
+  }
+  band.last_xl = left_x;
+  band.last_xr = right_x;
+  band.empty_span |= empty_span;
+  Step(left, left_x, left_next_x, left_fraction);
+  Step(right, right_x, right_next_x, right_fraction);
+  left.x = left_x;
+  left.next_x = left_next_x;
+  left.fraction = left_fraction;
+  right.x = right_x;
+  right.next_x = right_next_x;
+  right.fraction = right_fraction;
+}
+
+// Draws the face if it is such a face; false if it is not, or if it must be drawn again on the
+// general path.
+bool Fill_plain_face(const Face& face) {
+  constexpr int Most = 8;
+  int32_t xs[Most], ys[Most];
+  int corners = 0;
+  bool near = false;
+  int32_t x_min = INT32_MAX, x_max = INT32_MIN;
+  for (const Ring_node* node = face.ring; node; node = node->next, ++corners) {
+    if (corners == Most) return false;
+    const Vertex& v = *node->vertex;
+    xs[corners] = v.screen_x;
+    ys[corners] = v.screen_y;
+    near |= v.depth < Near_limit;
+    x_min = std::min(x_min, xs[corners]);
+    x_max = std::max(x_max, xs[corners]);
+  }
+  if (near || x_min < 0 || x_max >= Screen_width) return false;
+
+  // The ring's edges as Add_ring_edge makes them, with a bit for each that runs down.
+  if (edges.size() < Most) Make_room(Most);
+  Edge* const ring_edges = edges.data();
+  int count = 0;
+  uint32_t descending = 0;
+  int ylast = INT_MIN;
+  for (int i = 0; i < corners; ++i) {
+    const int j = i + 1 == corners ? 0 : i + 1;
+    if (ys[i] == ys[j]) continue;
+    const bool down = ys[i] < ys[j];
+    const int top = down ? i : j;
+    const int bottom = down ? j : i;
+    Set_edge(ring_edges[count], xs[top], ys[top], xs[bottom] - xs[top], ys[bottom] - ys[top]);
+    descending |= uint32_t{down} << count;
+    ylast = std::max(ylast, ys[bottom]);
+    ++count;
+  }
+  if (count == 0) return true;
+  // Two sides: the down bits change twice around the ring (Has_two_sides); the down side starts
+  // at the edge that runs down after one that runs up.
+  const uint32_t all = (1u << count) - 1;
+  const uint32_t before = ((descending << 1) | (descending >> (count - 1))) & all;
+  if (__builtin_popcount(descending ^ before) != 2) return false;
+  int down = __builtin_ctz(descending & ~before);
+  int up = down == 0 ? count - 1 : down - 1;
+  const int ytop = ring_edges[down].top;
+  if (ytop < 0) return false;
+  ylast = std::min(ylast, Screen_height - 1);
+
+  // The bands as Fill_sides walks them.
+  Plain_band band;
+  band.pattern = face.palette_index * 0x0101010101010101ull;
+  for (int y = ytop; y < ylast;) {
+    Edge& d = ring_edges[down];
+    Edge& u = ring_edges[up];
+    const int band_end = std::min({int{d.bottom}, int{u.bottom}, Screen_height - 1});
+    const int rows = band_end - y + (band_end == ylast ? 1 : 0);
+    if (band_end > y) {
+      const bool down_first = down < up;
+      const Edge& a = down_first ? d : u;
+      const Edge& b = down_first ? u : d;
+      bool swap = a.x > b.x;
+      if (a.x == b.x) swap = Last_x(a, rows) > Last_x(b, rows);
+      const bool down_left = down_first != swap;
+      band.row = Video_pixel_bytes(Row_offset(y));
+      Draw_plain_band(down_left ? d : u, down_left ? u : d, rows, band);
+    }
+    y = band_end;
+    if (d.bottom == y) down = down + 1 == count ? 0 : down + 1;
+    if (u.bottom == y) up = up == 0 ? count - 1 : up - 1;
+  }
+  if (band.empty_span) return false;
+  if (band.last_xl >= 0) Leave_map_mask(band.last_xl, band.last_xr);
+  return true;
+}
+
 template <typename Spans>
 void Write_rows(int16_t y, int rows, const int32_t* left, const int32_t* right, Spans writer) {
   for (int row = 0; row < rows; ++row) {
@@ -478,6 +635,7 @@ void Step_edge(Edge& edge) { Step(edge); }
 
 void Fill_face(const Face& face) {
   Select_map_mask();
+  if (Video_pixels_direct() && Page_rows_in_order() && Fill_plain_face(face)) return;
   Face_edges list{edges.data(), 0, near_cuts.data(), 0};
   size_t ring = 0;
   int32_t x_min = INT32_MAX, x_max = INT32_MIN;
