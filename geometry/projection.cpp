@@ -4,6 +4,7 @@
 // -32768, which the fill treats as ordinary far-off points.
 #include "geometry/projection.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -96,61 +97,68 @@ void Project_one_by_one(Vertex* v) {
 // Project_point for four vertices at once with AVX2, for the common case. The view coordinates
 // are Fixed_mul's products with wrapped sums. Each divide's quotient rounded half up is the
 // floor of (product + ceil(divisor / 2)) / divisor, which a double estimate gives to within one
-// and the 64-bit remainder of the estimate then makes exact. A vertex behind the eye, one whose
-// quotient comes near 2^31, or whose pixel comes within a factor of four of the window mapping's
-// limits is projected by Project_point instead, as is every vertex of a view whose window
-// offsets are that far out.
+// and the 64-bit remainder of the estimate then makes exact. A vertex behind the eye or whose
+// quotient comes near 2^31 or near where its pixel saturates is projected by Project_point
+// instead, as is every vertex of a view whose window offsets are far out.
 
-// The view's constants, each in the four 64-bit lanes; column c holds the view matrix's
-// column c, the translation last.
+// The view's constants, each in the four 64-bit lanes.
 struct View_lanes {
-  __m256i column[3][4];
+  __m256i column[3][3];  // column c of the view matrix's first three rows
+  __m256i shift[3];      // column c's translation t, as t * 2^16 + 8000h
   __m256i distance;
   __m256d distance_real;
-  __m256i x_scale, y_scale, x_offset, y_offset;
+  __m256i x_scale, y_scale, x_offset, y_offset;  // the offsets with the final rounding's 8000h
+  __m256d x_limit, y_limit;  // where the quotient estimates stop being usual
 };
 
+// Adding t * 2^16 before the shift adds t to the first product, as the sum's last term does.
 TALON_AVX2 __m256i View_coordinates(const View_lanes& view, int c, __m256i x, __m256i y,
                                     __m256i z) {
   const __m256i* m = view.column[c];
-  return _mm256_add_epi64(
-      _mm256_add_epi64(_mm256_add_epi64(Fixed_products(x, m[0]), Fixed_products(y, m[1])),
-                       Fixed_products(z, m[2])),
-      m[3]);
+  const __m256i first =
+      _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epi32(x, m[0]), view.shift[c]), 16);
+  return _mm256_add_epi64(_mm256_add_epi64(first, Fixed_products(y, m[1])),
+                          Fixed_products(z, m[2]));
 }
 
-// The divisors of four divides, with what the quotients and their checks need of them.
+// The largest quotient whose pixel stays a factor of four within the window mapping's limits,
+// and below 2^31 with room for the estimate's error.
+double Quotient_limit(Fixed scale) {
+  const int64_t magnitude = scale < 0 ? -int64_t{scale} : scale;
+  const double limit = 2147483644.0;
+  if (magnitude == 0) return limit;
+  return std::min(limit, static_cast<double>(((int64_t{1} << 45) - (1 << 16)) / magnitude));
+}
+
+// The divisors of four divides, with what the quotients need of them.
 struct Divisors {
   __m256i divisor, less_one, half_up;
   __m256d per_unit;  // the view's distance divided by the divisor
 };
 
-// floor(dividend / divisor) from an estimate at most one off.
+// floor(dividend / divisor) from an estimate that is it or one below it.
 TALON_AVX2 __m256i Quotients(__m256d estimate, __m256i dividend, const Divisors& d) {
   const __m256i q = _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(estimate));
   const __m256i r = _mm256_sub_epi64(dividend, _mm256_mul_epu32(q, d.divisor));
-  const __m256i over = _mm256_cmpgt_epi64(_mm256_setzero_si256(), r);
-  const __m256i under = _mm256_cmpgt_epi64(r, d.less_one);
-  return _mm256_sub_epi64(_mm256_add_epi64(q, over), under);
+  return _mm256_sub_epi64(q, _mm256_cmpgt_epi64(r, d.less_one));
 }
 
 // The pixels of the view coordinates c_view (in the low halves, as the results are), for
-// divisors that are positive; `unusual` gains the lanes whose quotient or pixel is too far out.
+// divisors above 1; `unusual` gains the lanes whose estimate reaches `limit`. The estimate of
+// |c_view| x distance / divisor + 1/2 carries an error far below 2^-10 where it is below 2^31,
+// so that taking 2^-10 off it leaves it at most one below the quotient.
 TALON_AVX2 __m256i Pixels(__m256i c_view, const Divisors& d, const View_lanes& view, __m256i scale,
-                          __m256i offset, __m256i& unusual) {
+                          __m256i offset, __m256d limit, __m256i& unusual) {
   const __m256d magnitude = _mm256_and_pd(_mm256_cvtepi32_pd(Low_halves(c_view)),
                                           _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX)));
   const __m256d estimate =
-      _mm256_add_pd(_mm256_mul_pd(magnitude, d.per_unit), _mm256_set1_pd(0.5));
-  unusual = _mm256_or_si256(
-      unusual, _mm256_castpd_si256(_mm256_cmp_pd(estimate, _mm256_set1_pd(2147483644.0), _CMP_NLT_UQ)));
+      _mm256_add_pd(_mm256_mul_pd(magnitude, d.per_unit), _mm256_set1_pd(0.5 - 1.0 / 1024));
+  unusual = _mm256_or_si256(unusual,
+                            _mm256_castpd_si256(_mm256_cmp_pd(estimate, limit, _CMP_NLT_UQ)));
   const __m256i product = _mm256_mul_epu32(_mm256_abs_epi32(c_view), view.distance);
   const __m256i q = Quotients(estimate, _mm256_add_epi64(product, d.half_up), d);
-  const __m256i plane = _mm256_sign_epi32(q, _mm256_or_si256(c_view, _mm256_set1_epi64x(1)));
-  const __m256i p = _mm256_add_epi64(_mm256_mul_epi32(plane, scale), _mm256_set1_epi64x(0x8000));
-  unusual = _mm256_or_si256(unusual,
-                            _mm256_cmpgt_epi64(p, _mm256_set1_epi64x((int64_t{1} << 45) - 1)));
-  unusual = _mm256_or_si256(unusual, _mm256_cmpgt_epi64(_mm256_set1_epi64x(-(int64_t{1} << 45)), p));
+  const __m256i p = _mm256_add_epi64(_mm256_mul_epi32(_mm256_sign_epi32(q, c_view), scale),
+                                     _mm256_set1_epi64x(0x8000));
   return _mm256_srai_epi32(_mm256_add_epi32(_mm256_srli_epi64(p, 16), offset), 16);
 }
 
@@ -182,9 +190,10 @@ TALON_AVX2 __m256i Coordinates(const Vertex& low, const Vertex& high) {
   }
   View_lanes view;
   for (int c = 0; c < 3; ++c) {
-    for (int row = 0; row < 4; ++row) {
+    for (int row = 0; row < 3; ++row) {
       view.column[c][row] = _mm256_set1_epi64x(View.matrix.m[4 * row + c]);
     }
+    view.shift[c] = _mm256_set1_epi64x(int64_t{View.matrix.m[12 + c]} * 65536 + 0x8000);
   }
   const auto distance = static_cast<uint32_t>(View.distance);
   view.distance = _mm256_set1_epi64x(distance);
@@ -193,6 +202,8 @@ TALON_AVX2 __m256i Coordinates(const Vertex& low, const Vertex& high) {
   view.y_scale = _mm256_set1_epi64x(View.y_scale);
   view.x_offset = _mm256_set1_epi64x(View.x_offset + 0x8000);
   view.y_offset = _mm256_set1_epi64x(View.y_offset + 0x8000);
+  view.x_limit = _mm256_set1_pd(Quotient_limit(View.x_scale));
+  view.y_limit = _mm256_set1_pd(Quotient_limit(View.y_scale));
   while (v != nullptr) {
     Vertex* const v0 = v;
     Vertex* const v1 = v0->next;
@@ -215,9 +226,13 @@ TALON_AVX2 __m256i Coordinates(const Vertex& low, const Vertex& high) {
     const Divisors d{divisor, _mm256_sub_epi64(divisor, _mm256_set1_epi64x(1)),
                      _mm256_srli_epi64(_mm256_add_epi64(divisor, _mm256_set1_epi64x(1)), 1),
                      _mm256_div_pd(view.distance_real, _mm256_cvtepi32_pd(z_view))};
-    __m256i unusual = _mm256_cvtepi32_epi64(_mm_cmpgt_epi32(_mm_set1_epi32(1), z_view));
-    const __m256i x_pixel = Pixels(x_view, d, view, view.x_scale, view.x_offset, unusual);
-    const __m256i y_pixel = Pixels(y_view, d, view, view.y_scale, view.y_offset, unusual);
+    // A z of 1 is left to Project_point too: there a c_view of 0 has the quotient 1, which the
+    // sign of c_view would take away.
+    __m256i unusual = _mm256_cvtepi32_epi64(_mm_cmpgt_epi32(_mm_set1_epi32(2), z_view));
+    const __m256i x_pixel =
+        Pixels(x_view, d, view, view.x_scale, view.x_offset, view.x_limit, unusual);
+    const __m256i y_pixel =
+        Pixels(y_view, d, view, view.y_scale, view.y_offset, view.y_limit, unusual);
 
     const __m128i pixels = _mm_packs_epi32(Low_halves(x_pixel), Low_halves(y_pixel));
     const __m128i depths = _mm_packs_epi32(depth, depth);
