@@ -197,13 +197,14 @@ void BM_Fill_faces(benchmark::State& state) {
 }
 BENCHMARK(BM_Fill_faces);
 
+// The scan-out as the window host makes it, into a picture that holds the last one: here the
+// same picture again.
 void BM_Scan_out(benchmark::State& state) {
   Scene();
-  static std::vector<uint32_t> picture(320 * 240);
+  static Rgb_picture picture;
   long before = Allocations();
   for (auto _ : state) {
-    Scan_out_rgb(picture.data());
-    benchmark::DoNotOptimize(picture.data());
+    benchmark::DoNotOptimize(picture.Update());
   }
   Count_allocations(state, before);
 }
@@ -216,13 +217,12 @@ BENCHMARK(BM_Scan_out);
 // costs a frame in a window.
 void BM_Frame_and_scan_out(benchmark::State& state) {
   Scene();
-  static std::vector<uint32_t> picture(320 * 240);
+  static Rgb_picture picture;
   long before = Allocations();
   for (auto _ : state) {
     View.changed = true;
     Draw_frame();
-    Scan_out_rgb(picture.data());
-    benchmark::DoNotOptimize(picture.data());
+    benchmark::DoNotOptimize(picture.Update());
   }
   Count_allocations(state, before);
 }
@@ -232,12 +232,11 @@ BENCHMARK(BM_Frame_and_scan_out);
 // page it shows. Each step draws another picture.
 void BM_Torus_step(benchmark::State& state) {
   Torus_scene& scene = Scene();
-  static std::vector<uint32_t> picture(320 * 240);
+  static Rgb_picture picture;
   Run_turning(state, [&] {
     Turn_tori(scene.tori);
     Draw_frame();
-    Scan_out_rgb(picture.data());
-    benchmark::DoNotOptimize(picture.data());
+    benchmark::DoNotOptimize(picture.Update());
   });
 }
 BENCHMARK(BM_Torus_step);
@@ -279,6 +278,20 @@ void BM_Sort_after_turn(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_Sort_after_turn);
+
+// The window host's scan-out of the page that a turn of the tori has changed.
+void BM_Scan_out_after_turn(benchmark::State& state) {
+  Torus_scene& scene = Scene();
+  static Rgb_picture picture;
+  Run_turning(state, [&] {
+    state.PauseTiming();
+    Turn_tori(scene.tori);
+    Draw_frame();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(picture.Update());
+  });
+}
+BENCHMARK(BM_Scan_out_after_turn);
 
 }  // namespace
 

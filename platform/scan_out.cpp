@@ -47,18 +47,18 @@ Fetch Current_fetch() {
 struct Colours {
   std::array<std::array<uint8_t, 3>, 256> made_from{};
   uint32_t rgb[256] = {};
-  bool made = false;
+  uint64_t version = 0;  // counts the tables made; 0 before the first
 } colours;
 
 void Update_colours() {
-  if (colours.made && colours.made_from == Vga.dac) return;
+  if (colours.version != 0 && colours.made_from == Vga.dac) return;
   for (int i = 0; i < 256; ++i) {
     const auto& c = Vga.dac[i];
     colours.rgb[i] = 0xFF000000u | uint32_t{Dac_to_8_bits(c[0])} << 16 |
                      uint32_t{Dac_to_8_bits(c[1])} << 8 | Dac_to_8_bits(c[2]);
   }
   colours.made_from = Vga.dac;
-  colours.made = true;
+  ++colours.version;
 }
 
 // Four pixels of one memory word.
@@ -114,6 +114,47 @@ void Row_rgb(const uint32_t* words, int count, uint32_t* out, const uint32_t* ab
 }
 
 const bool Has_avx2 = __builtin_cpu_supports("avx2");
+
+// The pixels of `count` memory words brought up to date: each word that differs from the one in
+// `kept` (every word, with `all`) is looked up into `out` and kept. Tells whether a pixel changed.
+bool Update_words(const uint32_t* words, uint32_t* kept, uint32_t* out, int count, bool all) {
+  uint32_t changed = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!all && words[i] == kept[i]) continue;
+    kept[i] = words[i];
+    uint32_t now[4];
+    Word_rgb(words[i], now);
+    for (int k = 0; k < 4; ++k) changed |= now[k] ^ out[4 * i + k];
+    std::memcpy(out + 4 * i, now, 16);
+  }
+  return changed != 0;
+}
+
+// Update_words comparing eight words at a time; where one of them differs, all eight are looked up
+// (cheaper than a branch per word that the turning shapes of a picture would mispredict).
+[[gnu::target("avx2")]] bool Update_words_avx2(const uint32_t* words, uint32_t* kept,
+                                               uint32_t* out, int count, bool all) {
+  __m256i changed = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i now = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i));
+    auto* before = reinterpret_cast<__m256i*>(kept + i);
+    const __m256i equal = _mm256_cmpeq_epi32(now, _mm256_loadu_si256(before));
+    if (!all && _mm256_movemask_epi8(equal) == -1) continue;
+    _mm256_storeu_si256(before, now);
+    for (int pair = 0; pair < 8; pair += 2) {
+      uint32_t px[8];
+      Word_rgb(words[i + pair], px);
+      Word_rgb(words[i + pair + 1], px + 4);
+      const __m256i colour = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px));
+      auto* to = reinterpret_cast<__m256i*>(out + 4 * (i + pair));
+      changed = _mm256_or_si256(changed, _mm256_xor_si256(colour, _mm256_loadu_si256(to)));
+      _mm256_storeu_si256(to, colour);
+    }
+  }
+  const bool rest = Update_words(words + i, kept + i, out + 4 * i, count - i, all);
+  return rest || !_mm256_testz_si256(changed, changed);
+}
 
 // Calls row(r, words, count) for each row with the run of memory words it shows, split where the
 // 64 KB address space wraps or where the addressing mode spreads a row's words apart.
@@ -184,4 +225,40 @@ void Scan_out_rgb(uint32_t* pixels) {
     Row_rgb(words, count, pixels + static_cast<std::size_t>(r) * f.format.width + c * 4, nullptr,
             nullptr);
   });
+}
+
+bool Rgb_picture::Has_avx2() { return ::Has_avx2; }
+
+bool Rgb_picture::Update() {
+  Update_colours();
+  const Fetch f = Current_fetch();
+  const Display_format& format = f.format;
+  bool all = colours.version != colours_;
+  bool changed = false;
+  if (format.graphics != graphics_ || format.width != width_ || format.height != height_) {
+    graphics_ = format.graphics;
+    width_ = format.width;
+    height_ = format.height;
+    pixels_.resize(static_cast<std::size_t>(width_) * height_);
+    words_.resize(graphics_ ? pixels_.size() / 4 : 0);  // four pixels a word
+    all = changed = true;
+  }
+  colours_ = colours.version;
+  if (!graphics_) {
+    // Blank: every pixel is colour 0, in what colour 0 is now.
+    if (!changed && (pixels_.empty() || pixels_[0] == colours.rgb[0])) return false;
+    std::fill(pixels_.begin(), pixels_.end(), colours.rgb[0]);
+    return true;
+  }
+  auto update = avx2_ ? Update_words_avx2 : Update_words;
+  const uint32_t words = static_cast<uint32_t>(words_.size());
+  if (f.shift == 0 && f.pitch == f.clocks && f.start + words <= 0x10000u)
+    return update(&Vga.memory[f.start], words_.data(), pixels_.data(), static_cast<int>(words),
+                  all) ||
+           changed;
+  For_each_row(f, [&](int r, int c, const uint32_t* shown, int count) {
+    const std::size_t at = static_cast<std::size_t>(r) * f.clocks + c;
+    changed |= update(shown, words_.data() + at, pixels_.data() + 4 * at, count, all);
+  });
+  return changed;
 }

@@ -4,6 +4,7 @@
 // scan lines per row, the rows' addresses from the offset, the addressing mode and the start
 // address latched at the last retrace.
 #include <cstdint>
+#include <vector>
 
 struct Display_format {
   bool graphics = false;  // in text mode the picture is blank: the terminal is the screen
@@ -22,6 +23,33 @@ void Colour_table_rgb(uint32_t* table);
 // The picture as 32-bit colours 0xFFRRGGBB, each the colour-table entry of its pixel. Allocates
 // nothing; the colour-table conversion is rebuilt only when the table changed.
 void Scan_out_rgb(uint32_t* pixels);
+
+// The shown picture as Scan_out_rgb writes it, kept from one update to the next. It keeps the
+// memory words it last showed and which colour table it showed them in, so that an update looks
+// up only the words that changed since, wherever the shown page now lies, and copies nothing for
+// the rest; a new colour table or display format makes it look up every word again.
+class Rgb_picture {
+ public:
+  Rgb_picture() = default;
+  // `avx2`: compares and looks up eight words at a time; where the processor has AVX2 only.
+  explicit Rgb_picture(bool avx2) : avx2_(avx2) {}
+
+  // Brings the picture to what the card shows now; tells whether any pixel changed. Allocates
+  // only when the display's size changes.
+  bool Update();
+
+  const uint32_t* pixels() const { return pixels_.data(); }
+
+  static bool Has_avx2();
+
+ private:
+  bool avx2_ = Has_avx2();
+  bool graphics_ = false;
+  int width_ = 0, height_ = 0;
+  uint64_t colours_ = 0;         // the version of the colour table the pixels are made of
+  std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> words_;  // the memory words shown, row by row; empty in text mode
+};
 
 // A 6-bit colour-table component as 8 bits: (v << 2) | (v >> 4), so 0 stays 0 and 63 gives 255.
 constexpr uint8_t Dac_to_8_bits(uint8_t v) { return static_cast<uint8_t>(v << 2 | v >> 4); }

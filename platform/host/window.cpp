@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 #include "platform/dos.h"
 #include "platform/host/host.h"
@@ -31,9 +30,8 @@ struct Window_state {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int texture_width = 0, texture_height = 0;
-  std::vector<uint32_t> pixels;
-  std::vector<uint32_t> shown;  // the picture the window shows
-  bool repaint = true;          // the window must be painted again, changed or not
+  Rgb_picture picture;  // the picture the window shows
+  bool repaint = true;  // the window must be painted again, changed or not
   bool captured = false;
   uint8_t mouse_buttons = 0, pad_buttons = 0;
   SDL_GameController* controller = nullptr;
@@ -314,15 +312,13 @@ void Show_picture() {
                                     SDL_TEXTUREACCESS_STREAMING, format.width, format.height);
     W().texture_width = format.width;
     W().texture_height = format.height;
-    W().pixels.resize(static_cast<std::size_t>(format.width) * format.height);
+    W().repaint = true;
   }
   if (W().texture == nullptr) return;
-  Scan_out_rgb(W().pixels.data());
   // Painting costs far more than the scan-out: a picture that holds still is painted once.
-  if (!W().repaint && W().pixels == W().shown) return;
-  W().shown = W().pixels;
+  if (!W().picture.Update() && !W().repaint) return;
   W().repaint = false;
-  SDL_UpdateTexture(W().texture, nullptr, W().pixels.data(), format.width * 4);
+  SDL_UpdateTexture(W().texture, nullptr, W().picture.pixels(), format.width * 4);
   SDL_SetRenderDrawColor(W().renderer, 0, 0, 0, 255);
   SDL_RenderClear(W().renderer);
   SDL_RenderCopy(W().renderer, W().texture, nullptr, nullptr);
