@@ -1,6 +1,7 @@
 #include "geometry/shading.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "geometry/bounds.h"
 #include "geometry/fixed_avx2.h"
@@ -108,57 +109,84 @@ namespace {
 // Shaded_index for four faces at once with AVX2, step for step: the products are Fixed_mul's,
 // the sums wrap or widen as they do there, and the shade step is the same double arithmetic, so
 // every face gets the index the scalar formulas give it.
-[[gnu::target("avx2")]] void Shade_with_avx2(const Light& light, Face* faces) {
-  const __m256i lx = _mm256_set1_epi64x(light.vector.x);
-  const __m256i ly = _mm256_set1_epi64x(light.vector.y);
-  const __m256i lz = _mm256_set1_epi64x(light.vector.z);
-  const __m256i diffuse = _mm256_set1_epi64x(light.diffuse);
-  const __m256i ambient = _mm256_set1_epi64x(light.ambient);
+
+struct Light_lanes {
+  __m256i x, y, z, diffuse, ambient;
+};
+
+TALON_AVX2 Light_lanes Lanes_of(const Light& light) {
+  return {_mm256_set1_epi64x(light.vector.x), _mm256_set1_epi64x(light.vector.y),
+          _mm256_set1_epi64x(light.vector.z), _mm256_set1_epi64x(light.diffuse),
+          _mm256_set1_epi64x(light.ambient)};
+}
+
+// The faces of `group` (one may stand in several places) lit with the normals `n`.
+TALON_AVX2 void Shade_four(const Light_lanes& light, Face* const group[4], const Lanes3& n) {
+  const Face& f0 = *group[0];
+  const Face& f1 = *group[1];
+  const Face& f2 = *group[2];
+  const Face& f3 = *group[3];
   const __m256i one = _mm256_set1_epi64x(Fixed_one);
-  Face* face = faces;
-  while (face != nullptr) {
-    Face* group[4] = {face, face->next_in_object, nullptr, nullptr};
-    if (group[1] == nullptr || (group[2] = group[1]->next_in_object) == nullptr ||
-        (group[3] = group[2]->next_in_object) == nullptr) {
-      for (; face != nullptr; face = face->next_in_object) {
-        face->palette_index = Shaded_index(light, *face);
-      }
-      return;
-    }
-    const Face& f0 = *group[0];
-    const Face& f1 = *group[1];
-    const Face& f2 = *group[2];
-    const Face& f3 = *group[3];
-    const __m256i nx = _mm256_setr_epi64x(f0.normal.x, f1.normal.x, f2.normal.x, f3.normal.x);
-    const __m256i ny = _mm256_setr_epi64x(f0.normal.y, f1.normal.y, f2.normal.y, f3.normal.y);
-    const __m256i nz = _mm256_setr_epi64x(f0.normal.z, f1.normal.z, f2.normal.z, f3.normal.z);
-    const __m256i intensity =
-        _mm256_setr_epi64x(f0.intensity, f1.intensity, f2.intensity, f3.intensity);
-    const __m256i dot = _mm256_add_epi64(
-        _mm256_add_epi64(Fixed_products(lx, nx), Fixed_products(ly, ny)), Fixed_products(lz, nz));
-    const __m128i d = _mm_max_epi32(Low_halves(dot), _mm_setzero_si128());
-    const __m256i diffused = Fixed_products(_mm256_cvtepi32_epi64(d), diffuse);
-    const __m256i lit = _mm256_add_epi64(_mm256_cvtepi32_epi64(Low_halves(diffused)), ambient);
-    const __m256i capped = _mm256_blendv_epi8(lit, one, _mm256_cmpgt_epi64(lit, one));
-    const __m128i brightness = Low_halves(Fixed_products(capped, intensity));
-    const __m256d level = _mm256_div_pd(_mm256_cvtepi32_pd(brightness), _mm256_set1_pd(65536.0));
-    const __m128i steps = _mm256_cvttpd_epi32(
-        _mm256_add_pd(_mm256_mul_pd(level, _mm256_set1_pd(15)), _mm256_set1_pd(0.5)));
-    alignas(16) int32_t step[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(step), steps);
-    for (int k = 0; k < 4; ++k) {
-      group[k]->palette_index = static_cast<uint8_t>(group[k]->hue * 16 + step[k]);
-    }
-    face = group[3]->next_in_object;
+  const __m256i intensity =
+      _mm256_setr_epi64x(f0.intensity, f1.intensity, f2.intensity, f3.intensity);
+  const __m256i dot = _mm256_add_epi64(
+      _mm256_add_epi64(Fixed_products(light.x, n.x), Fixed_products(light.y, n.y)),
+      Fixed_products(light.z, n.z));
+  const __m128i d = _mm_max_epi32(Low_halves(dot), _mm_setzero_si128());
+  const __m256i diffused = Fixed_products(_mm256_cvtepi32_epi64(d), light.diffuse);
+  const __m256i lit = _mm256_add_epi64(_mm256_cvtepi32_epi64(Low_halves(diffused)), light.ambient);
+  const __m256i capped = _mm256_blendv_epi8(lit, one, _mm256_cmpgt_epi64(lit, one));
+  const __m128i brightness = Low_halves(Fixed_products(capped, intensity));
+  const __m256d level = _mm256_div_pd(_mm256_cvtepi32_pd(brightness), _mm256_set1_pd(65536.0));
+  const __m128i steps = _mm256_cvttpd_epi32(
+      _mm256_add_pd(_mm256_mul_pd(level, _mm256_set1_pd(15)), _mm256_set1_pd(0.5)));
+  alignas(16) int32_t step[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(step), steps);
+  for (int k = 0; k < 4; ++k) {
+    group[k]->palette_index = static_cast<uint8_t>(group[k]->hue * 16 + step[k]);
+  }
+}
+
+// The face's normal and the Fixed after it, as Load_four reads them.
+static_assert(offsetof(Face, normal) + 16 <= sizeof(Face));
+
+TALON_AVX2 void Normals_of(Face* const group[4], Fixed* normals[4]) {
+  for (int k = 0; k < 4; ++k) normals[k] = &group[k]->normal.x;
+}
+
+[[gnu::target("avx2")]] void Shade_with_avx2(const Light& light, Face* faces) {
+  const Light_lanes lanes = Lanes_of(light);
+  for (Face* f = faces; f != nullptr;) {
+    Face* group[4];
+    f = Next_four(f, &Face::next_in_object, group);
+    Fixed* normals[4];
+    Normals_of(group, normals);
+    Shade_four(lanes, group, Load_four(normals));
   }
 }
 
 }  // namespace
 
-void Shade_faces(Face* faces) {
+void Shade_faces(Face* faces, bool avx2) {
   const Light light = Current_light();
-  if (Has_avx2) return Shade_with_avx2(light, faces);
+  if (avx2) return Shade_with_avx2(light, faces);
   for (Face* f = faces; f; f = f->next_in_object) f->palette_index = Shaded_index(light, *f);
+}
+
+void Shade_faces(Face* faces) { Shade_faces(faces, Has_avx2); }
+
+[[gnu::target("avx2")]] void Turn_and_shade_with_avx2(Face* faces, const Matrix4& m) {
+  const Light_lanes lanes = Lanes_of(Current_light());
+  const Turn_lanes turn = Turn_lanes_of(m);
+  for (Face* f = faces; f != nullptr;) {
+    Face* group[4];
+    f = Next_four(f, &Face::next_in_object, group);
+    Fixed* normals[4];
+    Normals_of(group, normals);
+    const Lanes3 turned = Turned(turn, Load_four(normals));
+    Store_four(turned, normals);
+    Shade_four(lanes, group, turned);
+  }
 }
 
 void object3d::Calculate_normals() {

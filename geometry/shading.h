@@ -28,6 +28,12 @@ void Normalise_face_normal(Face* face);
 void Shade_face(Face* face);
 // Shade_face for every face of an object's face list, from `faces` on.
 void Shade_faces(Face* faces);
+// The same with the path named: four faces at a time with AVX2 (only where Has_avx2) or one at
+// a time; both give every face the same index.
+void Shade_faces(Face* faces, bool avx2);
+// The normals of the faces from `faces` on turned by m's first three rows as Transform_geometry
+// turns them, then Shade_faces, in one walk of the list; only where Has_avx2.
+void Turn_and_shade_with_avx2(Face* faces, const Matrix4& m);
 
 // The shade step 0 .. 15 of a brightness 0 .. 1.0.
 int Shade_step(Fixed brightness);

@@ -2,6 +2,11 @@
 // builds a matrix and goes through Apply_matrix, which the children receive unchanged, so they
 // turn and scale about their parent's pivot.
 
+#include "geometry/transform.h"
+
+#include <cstddef>
+#include <typeinfo>
+
 #include "geometry/bounds.h"
 #include "geometry/fixed_avx2.h"
 #include "geometry/object3d.h"
@@ -91,84 +96,98 @@ void Set_matrix(Fixed m0, Fixed m1, Fixed m2, Fixed m3, Fixed m4, Fixed m5, Fixe
   for (int i = 0; i < 16; ++i) m.m[i] = values[i];
 }
 
-void object3d::Apply_matrix(Matrix4 m) {
-  Transform_geometry(m);
-  Shade_faces(faces);
-  changed = true;
-  for (Child_link* link = children; link; link = link->next) link->child->Apply_matrix(m);
-}
-
 namespace {
 
-// Transform_geometry with the four 32 x 32 -> 64-bit products of AVX2 at once: the x of a point
-// times the matrix's first row, its y times the second, its z times the third, each product
-// rounded as Fixed_mul rounds it, and the three sums wrapped at 32 bits, so every result is the
-// one the scalar formulas give.
+// The AVX2 paths: four points or four normals at a time, in lanes, with the scalar formulas'
+// products, rounding and 32-bit wrap (geometry/fixed_avx2.h), so every result is theirs.
 
-// The matrix's first three rows and its translation, each in the low halves of three 64-bit
-// lanes.
-struct Rows {
-  __m256i x, y, z, shift;
-};
-
-TALON_AVX2 __m256i Rounded_products(Fixed c, __m256i row) {
-  return Fixed_products(_mm256_set1_epi64x(c), row);
+// The least and the greatest of four 32-bit values.
+TALON_AVX2 Fixed Least(__m128i v) {
+  v = _mm_min_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm_cvtsi128_si32(_mm_min_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+TALON_AVX2 Fixed Greatest(__m128i v) {
+  v = _mm_max_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm_cvtsi128_si32(_mm_max_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1))));
 }
 
-TALON_AVX2 __m256i Direction_lanes(const Rows& rows, Fixed x, Fixed y, Fixed z) {
-  return _mm256_add_epi64(
-      _mm256_add_epi64(Rounded_products(x, rows.x), Rounded_products(y, rows.y)),
-      Rounded_products(z, rows.z));
-}
-
-TALON_AVX2 __m128i Moved_point(const Rows& rows, Fixed x, Fixed y, Fixed z) {
-  return Low_halves(_mm256_add_epi64(Direction_lanes(rows, x, y, z), rows.shift));
-}
-
-TALON_AVX2 void Store(__m128i v, Fixed& x, Fixed& y, Fixed& z) {
-  x = _mm_cvtsi128_si32(v);
-  y = _mm_extract_epi32(v, 1);
-  z = _mm_extract_epi32(v, 2);
-}
-
-[[gnu::target("avx2")]] void Transform_with_avx2(object3d& object, const Matrix4& matrix) {
-  const Fixed* m = matrix.m;
-  const Rows rows{_mm256_setr_epi64x(m[0], m[1], m[2], 0), _mm256_setr_epi64x(m[4], m[5], m[6], 0),
-                  _mm256_setr_epi64x(m[8], m[9], m[10], 0),
-                  _mm256_setr_epi64x(m[12], m[13], m[14], 0)};
-  __m128i low = _mm_set1_epi32(Fixed_max);
-  __m128i high = _mm_set1_epi32(Fixed_min);
-  for (Vertex* v = object.vertices; v; v = v->next) {
-    const __m128i moved = Moved_point(rows, v->x, v->y, v->z);
-    Store(moved, v->x, v->y, v->z);
-    low = _mm_min_epi32(low, moved);
-    high = _mm_max_epi32(high, moved);
+// Transform_geometry's vertices, box and reference point.
+[[gnu::target("avx2")]] void Move_points_with_avx2(object3d& object, const Matrix4& m) {
+  static_assert(offsetof(Vertex, y) == offsetof(Vertex, x) + 4 &&
+                offsetof(Vertex, z) == offsetof(Vertex, x) + 8 &&
+                offsetof(Vertex, x) + 16 <= sizeof(Vertex));
+  const Turn_lanes turn = Turn_lanes_of(m);
+  const __m256i shift_x = _mm256_set1_epi64x(m.m[12]);
+  const __m256i shift_y = _mm256_set1_epi64x(m.m[13]);
+  const __m256i shift_z = _mm256_set1_epi64x(m.m[14]);
+  __m128i low_x = _mm_set1_epi32(Fixed_max), low_y = low_x, low_z = low_x;
+  __m128i high_x = _mm_set1_epi32(Fixed_min), high_y = high_x, high_z = high_x;
+  for (Vertex* v = object.vertices; v != nullptr;) {
+    Vertex* group[4];
+    v = Next_four(v, &Vertex::next, group);
+    Fixed* const points[4] = {&group[0]->x, &group[1]->x, &group[2]->x, &group[3]->x};
+    const Lanes3 turned = Turned(turn, Load_four(points));
+    const Lanes3 moved = {_mm256_add_epi64(turned.x, shift_x), _mm256_add_epi64(turned.y, shift_y),
+                          _mm256_add_epi64(turned.z, shift_z)};
+    Store_four(moved, points);
+    low_x = _mm_min_epi32(low_x, Low_halves(moved.x));
+    low_y = _mm_min_epi32(low_y, Low_halves(moved.y));
+    low_z = _mm_min_epi32(low_z, Low_halves(moved.z));
+    high_x = _mm_max_epi32(high_x, Low_halves(moved.x));
+    high_y = _mm_max_epi32(high_y, Low_halves(moved.y));
+    high_z = _mm_max_epi32(high_z, Low_halves(moved.z));
   }
-  Store(low, object.box_min.x, object.box_min.y, object.box_min.z);
-  Store(high, object.box_max.x, object.box_max.y, object.box_max.z);
-  for (Face* f = object.faces; f; f = f->next_in_object) {
-    Point3& n = f->normal;
-    Store(Low_halves(Direction_lanes(rows, n.x, n.y, n.z)), n.x, n.y, n.z);
+  object.box_min = {Least(low_x), Least(low_y), Least(low_z)};
+  object.box_max = {Greatest(high_x), Greatest(high_y), Greatest(high_z)};
+  object.reference = Point(m, object.reference);
+}
+
+[[gnu::target("avx2")]] void Turn_normals_with_avx2(Face* faces, const Matrix4& m) {
+  const Turn_lanes turn = Turn_lanes_of(m);
+  for (Face* f = faces; f != nullptr;) {
+    Face* group[4];
+    f = Next_four(f, &Face::next_in_object, group);
+    Fixed* const normals[4] = {&group[0]->normal.x, &group[1]->normal.x, &group[2]->normal.x,
+                               &group[3]->normal.x};
+    Store_four(Turned(turn, Load_four(normals)), normals);
   }
-  Point3& r = object.reference;
-  Store(Moved_point(rows, r.x, r.y, r.z), r.x, r.y, r.z);
 }
 
 }  // namespace
 
-void object3d::Transform_geometry(const Matrix4& m) {
-  if (Has_avx2) return Transform_with_avx2(*this, m);
+void Transform_object(object3d& object, const Matrix4& m, bool avx2) {
+  if (avx2) {
+    Move_points_with_avx2(object, m);
+    Turn_normals_with_avx2(object.faces, m);
+    return;
+  }
   Bounds box;
-  for (Vertex* v = vertices; v; v = v->next) {
+  for (Vertex* v = object.vertices; v; v = v->next) {
     Point3 moved = Point(m, {v->x, v->y, v->z});
     v->x = moved.x;
     v->y = moved.y;
     v->z = moved.z;
     box.Widen(*v);
   }
-  Rebuild_box(*this, box);
-  for (Face* f = faces; f; f = f->next_in_object) f->normal = Direction(m, f->normal);
-  reference = Point(m, reference);
+  Rebuild_box(object, box);
+  for (Face* f = object.faces; f; f = f->next_in_object) f->normal = Direction(m, f->normal);
+  object.reference = Point(m, object.reference);
+}
+
+void object3d::Transform_geometry(const Matrix4& m) { Transform_object(*this, m, Has_avx2); }
+
+// An object whose Transform_geometry is object3d's own has its normals turned and its faces
+// shaded in one walk of its faces; any other takes the two steps, so an override still runs.
+void object3d::Apply_matrix(Matrix4 m) {
+  if (Has_avx2 && typeid(*this) == typeid(object3d)) {
+    Move_points_with_avx2(*this, m);
+    Turn_and_shade_with_avx2(faces, m);
+  } else {
+    Transform_geometry(m);
+    Shade_faces(faces);
+  }
+  changed = true;
+  for (Child_link* link = children; link; link = link->next) link->child->Apply_matrix(m);
 }
 
 void object3d::Set_position(Real x, Real y, Real z) { reference = Fixed_point(x, y, z); }
