@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/fixed_avx2.h"
 #include "geometry/object3d.h"
 #include "geometry/view.h"
 #include "viewer/camera.h"
@@ -38,9 +39,9 @@ bool Faces_eye(const Face& face) {
   return d > 0;
 }
 
-void Classify_face(Face& face) {
-  face.drawn = face.ring != nullptr && Faces_eye(face);
-  if (!face.drawn) return;
+// The depth key and the clip test of a face that turns towards the eye.
+void Classify_facing_face(Face& face) {
+  face.drawn = true;
   Fixed nearest = INT32_MAX;
   Fixed farthest = INT32_MIN;
   uint8_t clip_and = 0xFF;
@@ -59,6 +60,57 @@ void Classify_face(Face& face) {
                                            static_cast<uint32_t>(Wrap_sub(farthest, nearest)) >> 1));
   }
   if (clip_and != 0) face.drawn = false;
+}
+
+void Classify_face(Face& face) {
+  if (face.ring != nullptr && Faces_eye(face)) return Classify_facing_face(face);
+  face.drawn = false;
+}
+
+// Classify_face for an object's faces, the facing test of four faces at a time with AVX2: the
+// three products are Fixed_mul's and the sums wrap at 32 bits as there, so every face gets the
+// flag and key the scalar formulas give it.
+[[gnu::target("avx2")]] void Classify_faces_with_avx2(Face* face) {
+  const Point3& eye = Camera.eye;
+  const __m256i eye_x = _mm256_set1_epi64x(eye.x);
+  const __m256i eye_y = _mm256_set1_epi64x(eye.y);
+  const __m256i eye_z = _mm256_set1_epi64x(eye.z);
+  while (face != nullptr) {
+    Face* group[4] = {face, face->next_in_object, nullptr, nullptr};
+    if (group[1] == nullptr || (group[2] = group[1]->next_in_object) == nullptr ||
+        (group[3] = group[2]->next_in_object) == nullptr || group[0]->ring == nullptr ||
+        group[1]->ring == nullptr || group[2]->ring == nullptr || group[3]->ring == nullptr) {
+      Classify_face(*face);
+      face = face->next_in_object;
+      continue;
+    }
+    const Vertex& v0 = *group[0]->ring->vertex;
+    const Vertex& v1 = *group[1]->ring->vertex;
+    const Vertex& v2 = *group[2]->ring->vertex;
+    const Vertex& v3 = *group[3]->ring->vertex;
+    const Point3& n0 = group[0]->normal;
+    const Point3& n1 = group[1]->normal;
+    const Point3& n2 = group[2]->normal;
+    const Point3& n3 = group[3]->normal;
+    // The differences wrap as 32-bit ones: only their low halves take part in the products.
+    const __m256i dx = _mm256_sub_epi64(eye_x, _mm256_setr_epi64x(v0.x, v1.x, v2.x, v3.x));
+    const __m256i dy = _mm256_sub_epi64(eye_y, _mm256_setr_epi64x(v0.y, v1.y, v2.y, v3.y));
+    const __m256i dz = _mm256_sub_epi64(eye_z, _mm256_setr_epi64x(v0.z, v1.z, v2.z, v3.z));
+    const __m256i d = _mm256_add_epi64(
+        _mm256_add_epi64(Fixed_products(dx, _mm256_setr_epi64x(n0.x, n1.x, n2.x, n3.x)),
+                         Fixed_products(dy, _mm256_setr_epi64x(n0.y, n1.y, n2.y, n3.y))),
+        Fixed_products(dz, _mm256_setr_epi64x(n0.z, n1.z, n2.z, n3.z)));
+    const int facing =
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(Low_halves(d), _mm_setzero_si128())));
+    for (int k = 0; k < 4; ++k) {
+      if (facing >> k & 1) {
+        Classify_facing_face(*group[k]);
+      } else {
+        group[k]->drawn = false;
+      }
+    }
+    face = group[3]->next_in_object;
+  }
 }
 
 void Classify_object(object3d& object) {
@@ -81,9 +133,7 @@ void Classify_object(object3d& object) {
     Draw_no_face(object);
     return;
   }
-  for (Face* face = object.faces; face != nullptr; face = face->next_in_object) {
-    Classify_face(*face);
-  }
+  Classify_face_list(object.faces, Has_avx2);
 }
 
 // The face draw list as (key, face) pairs, and the sort's second array; both keep their storage
@@ -132,6 +182,11 @@ void Collect_drawn() {
 }
 
 }  // namespace
+
+void Classify_face_list(Face* faces, bool avx2) {
+  if (avx2) return Classify_faces_with_avx2(faces);
+  for (Face* face = faces; face != nullptr; face = face->next_in_object) Classify_face(*face);
+}
 
 void Classify_faces() {
   for (object3d* object = World_list; object != nullptr; object = object->next) {

@@ -29,6 +29,11 @@ constexpr uint8_t Clip_below = 0x01;  // screen y > 239
 // changed, or all after a view change, are looked at again; it clears their changed flags.
 void Classify_faces();
 
+// Classify_faces' work on the faces of one object's face list from `faces` on, whose vertices
+// are projected and clip-coded: the facing test four faces at a time with AVX2 (only where
+// Has_avx2) or one at a time; both give every face the same flag and key.
+void Classify_face_list(Face* faces, bool avx2);
+
 // Orders the face draw list by non-increasing depth key, farthest first; faces with equal keys
 // keep their order.
 void Sort_faces();

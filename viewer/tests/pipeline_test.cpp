@@ -160,6 +160,74 @@ TEST_F(Pipeline, UnchangedObjectsKeepTheirClassification) {
   EXPECT_TRUE(square->faces->drawn);
 }
 
+// The facing test four faces at a time must flag and key every face as the one-at-a-time
+// formulas do: random faces of three to five corners (some without a ring), coordinates and
+// normals over the whole range (so that differences and sums wrap), eyes near and far, clip codes
+// that keep faces or not, every depth key mode, and lists whose length leaves 0 to 3 faces over.
+TEST(Classify_face_list, FourAtATimeFlagsAndKeysEveryFaceAsOneAtATime) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto random = [&state]() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<uint32_t>(state);
+  };
+  auto fixed = [&]() {
+    const uint32_t r = random();
+    switch (r % 4) {
+      case 0: return static_cast<Fixed>(random());                              // anything
+      case 1: return static_cast<Fixed>(static_cast<int32_t>(random()) >> 12);  // scene-sized
+      case 2: return static_cast<Fixed>(random() % 3) - 1;                      // near zero
+      default: return (r & 4) ? INT32_MAX : INT32_MIN;
+    }
+  };
+  const uint8_t saved_mode = Depth_key_mode;
+  const Point3 saved_eye = Camera.eye;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Vertex> vertices(12);
+    for (Vertex& v : vertices) {
+      v = Vertex{};
+      v.x = fixed();
+      v.y = fixed();
+      v.z = fixed();
+      v.view_z = fixed();
+      v.clip_code = static_cast<uint8_t>(random() % 3 == 0 ? random() & 0x2F : 0);
+    }
+    const int count = 1 + static_cast<int>(random() % 13);
+    std::vector<Face> faces[2] = {std::vector<Face>(count), std::vector<Face>(count)};
+    std::vector<Ring_node> nodes(5 * count);
+    for (int i = 0; i < count; ++i) {
+      Face& face = faces[0][i];
+      face.normal = {fixed(), fixed(), fixed()};
+      const int corners = random() % 8 == 0 ? 0 : 3 + static_cast<int>(random() % 3);
+      for (int c = corners - 1; c >= 0; --c) {
+        Ring_node& node = nodes[5 * i + c];
+        node.vertex = &vertices[random() % vertices.size()];
+        node.next = c + 1 < corners ? &nodes[5 * i + c + 1] : nullptr;
+      }
+      face.ring = corners > 0 ? &nodes[5 * i] : nullptr;
+      face.drawn = random() & 1;
+      face.depth_key = fixed();
+    }
+    faces[1] = faces[0];
+    for (std::vector<Face>& list : faces) {
+      for (int i = 0; i + 1 < count; ++i) list[i].next_in_object = &list[i + 1];
+    }
+    Camera.eye = {fixed(), fixed(), fixed()};
+    Depth_key_mode = static_cast<uint8_t>(random() % 4 + 1);
+    Classify_face_list(faces[0].data(), false);
+    Classify_face_list(faces[1].data(), true);
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", face " << i);
+      EXPECT_EQ(faces[1][i].drawn, faces[0][i].drawn);
+      EXPECT_EQ(faces[1][i].depth_key, faces[0][i].depth_key);
+    }
+  }
+  Depth_key_mode = saved_mode;
+  Camera.eye = saved_eye;
+}
+
 // Faces of the draw list given keys directly: the sort orders the whole list, drawn or not.
 class Sort : public Scene {
  protected:
