@@ -294,6 +294,21 @@ int32_t Last_x(const Edge& edge, int rows) {
   return rows <= 1 ? edge.x : Next_x_after(edge, rows - 2);
 }
 
+// Whether the edge's x on the last of `rows` rows differs from its x now. Every row moves it
+// the same way, by its run (not 0 on a flat edge) and by a pixel more where it borrows.
+bool Moves(const Edge& edge, int rows) {
+  return rows > 1 && (edge.next_x != edge.x || (rows - 2) * int64_t{edge.remainder} > edge.fraction);
+}
+
+// Last_x(a, rows) > Last_x(b, rows), for two edges at the same x. An edge moves only in its
+// direction (a straight one has -1), so where their directions differ no division is needed:
+// from the same x, one going left ends no further right than one going right.
+bool Ends_right_of(const Edge& a, const Edge& b, int rows) {
+  if (a.direction < b.direction) return false;
+  if (a.direction > b.direction) return Moves(a, rows) || Moves(b, rows);
+  return Last_x(a, rows) > Last_x(b, rows);
+}
+
 // The spans between two edges, the left one first, on `rows` rows from ytop. The parts of the
 // edges that change from row to row and the writer are worked on as local copies, which stay in
 // registers while the card's memory is written; the rest of each edge is read where it lies, as
@@ -578,7 +593,10 @@ bool Fill_plain_face(const Face& face) {
   // at the edge that runs down after one that runs up.
   const uint32_t all = (1u << count) - 1;
   const uint32_t before = ((descending << 1) | (descending >> (count - 1))) & all;
-  if (__builtin_popcount(descending ^ before) != 2) return false;
+  // (Changes come in pairs around a ring: there are two when clearing the lowest leaves one.)
+  const uint32_t changes = descending ^ before;
+  const uint32_t rest = changes & (changes - 1);
+  if (changes == 0 || (rest & (rest - 1)) != 0) return false;
   int down = __builtin_ctz(descending & ~before);
   int up = down == 0 ? count - 1 : down - 1;
   const int ytop = ring_edges[down].top;
@@ -598,7 +616,7 @@ bool Fill_plain_face(const Face& face) {
       const Edge& a = down_first ? d : u;
       const Edge& b = down_first ? u : d;
       bool swap = a.x > b.x;
-      if (a.x == b.x) swap = Last_x(a, rows) > Last_x(b, rows);
+      if (a.x == b.x) swap = Ends_right_of(a, b, rows);
       const bool down_left = down_first != swap;
       band.row = Video_pixel_bytes(Row_offset(y));
       Draw_plain_band(down_left ? d : u, down_left ? u : d, rows, band);
