@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "geometry/fixed_avx2.h"
 #include "platform/vga.h"
 #include "viewer/display.h"
 
 int16_t Near_limit = 1;
+bool Fill_with_avx2 = Has_avx2;
 
 namespace {
 
@@ -510,10 +513,29 @@ constexpr uint64_t First_bytes[9] = {0,
                                      0xFFFFFFFFFFFFFF,
                                      ~uint64_t{0}};
 
+// Pixels xl to xr of the row whose pixel bytes start at `row`, in the colour repeated in
+// `pattern`. A span without a pixel is only noted: then the face is drawn again on the general
+// path, for Finish to know which span was the last one drawn (drawing a face again changes no
+// pixel).
+[[gnu::always_inline]] inline void Plain_span(uint8_t* row, int32_t xl, int32_t xr,
+                                              uint64_t pattern, bool& empty_span) {
+  const int32_t n = xr - xl + 1;
+  uint8_t* const at = row + xl;
+  if (static_cast<uint32_t>(n - 1) < 8) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    word ^= (word ^ pattern) & First_bytes[n];
+    std::memcpy(at, &word, sizeof word);
+  } else if (n > 8) {
+    for (int32_t i = 0; i < n - 8; i += 8) std::memcpy(at + i, &pattern, sizeof pattern);
+    std::memcpy(at + n - 8, &pattern, sizeof pattern);
+  } else {
+    empty_span = true;
+  }
+}
+
 // The spans of `rows` rows between two edges, the left one first, moving both on: the loop such
-// faces spend their time in, a function of its own so that its values stay in registers. A span
-// without a pixel is only noted: then the face is drawn again on the general path, for Finish to
-// know which span was the last one drawn (drawing a face again changes no pixel).
+// faces spend their time in, a function of its own so that its values stay in registers.
 [[gnu::noinline]] void Draw_plain_band(Edge& left, Edge& right, int rows, Plain_band& band) {
   int32_t left_x = left.x, left_next_x = left.next_x, left_fraction = left.fraction;
   int32_t right_x = right.x, right_next_x = right.next_x, right_fraction = right.fraction;
@@ -521,19 +543,7 @@ constexpr uint64_t First_bytes[9] = {0,
   const uint64_t pattern = band.pattern;
   bool empty_span = false;
   for (int left_rows = rows;;) {
-    const int32_t n = right_x - left_x + 1;
-    uint8_t* const at = row + left_x;
-    if (static_cast<uint32_t>(n - 1) < 8) {
-      uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      word ^= (word ^ pattern) & First_bytes[n];
-      std::memcpy(at, &word, sizeof word);
-    } else if (n > 8) {
-      for (int32_t i = 0; i < n - 8; i += 8) std::memcpy(at + i, &pattern, sizeof pattern);
-      std::memcpy(at + n - 8, &pattern, sizeof pattern);
-    } else {
-      empty_span = true;
-    }
+    Plain_span(row, left_x, right_x, pattern, empty_span);
     if (--left_rows == 0) break;
     row += 4 * Bytes_per_row;
     Step(left, left_x, left_next_x, left_fraction);
@@ -550,6 +560,82 @@ constexpr uint64_t First_bytes[9] = {0,
   right.x = right_x;
   right.next_x = right_next_x;
   right.fraction = right_fraction;
+}
+
+// Two edges of a band in the lanes of registers, left then right, stepped together: a borrow
+// chooses by its lane's sign bit what Step's masks choose, so that each lane steps as Step does,
+// bit for bit.
+struct Edge_lanes {
+  __m128i x, next_x, fraction;
+  __m128i remainder;
+  __m128i remainder_less_denominator;  // taken off the fraction where it borrows
+  __m128 run, run_and_direction;       // moved on a row without and with a borrow
+
+  // x, next_x, fraction, remainder and then remainder, denominator, run, direction lie one after
+  // another in an edge.
+  TALON_AVX2 Edge_lanes(const Edge& left, const Edge& right) {
+    const __m128i left_x = Load(left.x), right_x = Load(right.x);
+    const __m128i left_rest = Load(left.remainder), right_rest = Load(right.remainder);
+    x = _mm_unpacklo_epi32(left_x, right_x);
+    next_x = _mm_srli_si128(x, 8);
+    fraction = _mm_unpackhi_epi32(left_x, right_x);
+    remainder = _mm_srli_si128(fraction, 8);
+    remainder_less_denominator =
+        _mm_sub_epi32(remainder, _mm_srli_si128(_mm_unpacklo_epi32(left_rest, right_rest), 8));
+    const __m128i run_direction = _mm_unpackhi_epi32(left_rest, right_rest);
+    run = _mm_castsi128_ps(run_direction);
+    run_and_direction =
+        _mm_castsi128_ps(_mm_add_epi32(run_direction, _mm_srli_si128(run_direction, 8)));
+  }
+
+  TALON_AVX2 void Step() {
+    x = next_x;
+    const __m128 less = _mm_castsi128_ps(_mm_sub_epi32(fraction, remainder));
+    const __m128 borrowed = _mm_castsi128_ps(_mm_sub_epi32(fraction, remainder_less_denominator));
+    fraction = _mm_castps_si128(_mm_blendv_ps(less, borrowed, less));
+    next_x = _mm_add_epi32(next_x, _mm_castps_si128(_mm_blendv_ps(run, run_and_direction, less)));
+  }
+
+  // Back into the edges: the parts that change from row to row, and the remainder again.
+  TALON_AVX2 void Store(Edge& left, Edge& right) const {
+    const __m128i xs = _mm_unpacklo_epi32(x, next_x);
+    const __m128i fractions = _mm_unpacklo_epi32(fraction, remainder);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&left.x), _mm_unpacklo_epi64(xs, fractions));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&right.x), _mm_unpackhi_epi64(xs, fractions));
+  }
+
+  TALON_AVX2 static __m128i Load(const int32_t& first) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&first));
+  }
+};
+static_assert(offsetof(Edge, next_x) == offsetof(Edge, x) + 4 &&
+              offsetof(Edge, fraction) == offsetof(Edge, x) + 8 &&
+              offsetof(Edge, remainder) == offsetof(Edge, x) + 12 &&
+              offsetof(Edge, denominator) == offsetof(Edge, remainder) + 4 &&
+              offsetof(Edge, run) == offsetof(Edge, remainder) + 8 &&
+              offsetof(Edge, direction) == offsetof(Edge, remainder) + 12);
+
+// Draw_plain_band with the two edges stepped in lanes: five operations a row for both.
+[[gnu::target("avx2"), gnu::noinline]] void Draw_plain_band_avx2(Edge& left, Edge& right,
+                                                                 int rows, Plain_band& band) {
+  Edge_lanes lanes(left, right);
+  uint8_t* row = band.row;
+  const uint64_t pattern = band.pattern;
+  bool empty_span = false;
+  int32_t left_x, right_x;
+  for (int left_rows = rows;;) {
+    left_x = _mm_cvtsi128_si32(lanes.x);
+    right_x = _mm_extract_epi32(lanes.x, 1);
+    Plain_span(row, left_x, right_x, pattern, empty_span);
+    if (--left_rows == 0) break;
+    row += 4 * Bytes_per_row;
+    lanes.Step();
+  }
+  band.last_xl = left_x;
+  band.last_xr = right_x;
+  band.empty_span |= empty_span;
+  lanes.Step();
+  lanes.Store(left, right);
 }
 
 // Draws the face if it is such a face; false if it is not, or if it must be drawn again on the
@@ -619,7 +705,8 @@ bool Fill_plain_face(const Face& face) {
       if (a.x == b.x) swap = Ends_right_of(a, b, rows);
       const bool down_left = down_first != swap;
       band.row = Video_pixel_bytes(Row_offset(y));
-      Draw_plain_band(down_left ? d : u, down_left ? u : d, rows, band);
+      (Fill_with_avx2 ? Draw_plain_band_avx2 : Draw_plain_band)(down_left ? d : u,
+                                                                 down_left ? u : d, rows, band);
     }
     y = band_end;
     if (d.bottom == y) down = down + 1 == count ? 0 : down + 1;

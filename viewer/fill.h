@@ -9,6 +9,10 @@
 // Depth in whole units below which faces are cut away.
 extern int16_t Near_limit;
 
+// Whether the bands of the common face step their two edges together in the lanes of AVX2
+// registers: where the processor has them, unless turned off. Both ways draw the same pictures.
+extern bool Fill_with_avx2;
+
 // One edge taking part in a fill, from row `top` down to row `bottom`. Its x is that of the
 // current row; flat edges give the first pixel of their run on each row.
 //

@@ -78,7 +78,8 @@ uint64_t Page_hash() {
   return hash;
 }
 
-TEST(Fill_pictures, GeneratedFacesGiveTheirStoredPictures) {
+// The hashes of every generated face's picture, one a line.
+std::string Generated_pictures() {
   harness::Power_on();
   Set_unchained_mode();
   Numbers numbers;
@@ -99,18 +100,30 @@ TEST(Fill_pictures, GeneratedFacesGiveTheirStoredPictures) {
   Drawing_page_offset = Second_page;
   Near_limit = 1;
   draw(Near_cut_comb(32000), false);
+  return hashes.str();
+}
 
+// Both ways of stepping a band's edges, where the processor has AVX2, give the stored pictures.
+TEST(Fill_pictures, GeneratedFacesGiveTheirStoredPictures) {
+  const bool avx2 = Fill_with_avx2;
   const std::filesystem::path golden = Source_path("fill_pictures.txt");
   const char* update = std::getenv("TALON_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
-    Write_file(golden, hashes.str());
+    Write_file(golden, Generated_pictures());
     return;
   }
-  std::istringstream stored(Read_file(golden)), drawn(hashes.str());
-  std::string want, got;
-  for (int line = 1; std::getline(drawn, got); ++line) {
-    ASSERT_TRUE(std::getline(stored, want)) << "fill_pictures.txt ends before face " << line;
-    ASSERT_EQ(got, want) << "face " << line << " draws another picture";
+  for (const bool lanes : {false, true}) {
+    if (lanes && !avx2) continue;
+    Fill_with_avx2 = lanes;
+    const std::string pictures = Generated_pictures();
+    Fill_with_avx2 = avx2;
+    std::istringstream stored(Read_file(golden)), drawn(pictures);
+    std::string want, got;
+    for (int line = 1; std::getline(drawn, got); ++line) {
+      ASSERT_TRUE(std::getline(stored, want)) << "fill_pictures.txt ends before face " << line;
+      ASSERT_EQ(got, want) << "face " << line << " draws another picture"
+                           << (lanes ? " with AVX2" : "");
+    }
   }
 }
 
