@@ -115,23 +115,28 @@ void Row_rgb(const uint32_t* words, int count, uint32_t* out, const uint32_t* ab
 
 const bool Has_avx2 = __builtin_cpu_supports("avx2");
 
-// The pixels of `count` memory words brought up to date: each word that differs from the one in
-// `kept` (every word, with `all`) is looked up into `out` and kept. Tells whether a pixel changed.
+// The pixels of `count` memory words brought up to date, eight words at a time: where a word
+// differs from the one in `kept` (or everywhere, with `all`), the eight are looked up into `out`
+// and kept. Looking up all eight costs less than a branch for each word, which the edges of
+// moving shapes would mispredict. Tells whether a pixel changed.
 bool Update_words(const uint32_t* words, uint32_t* kept, uint32_t* out, int count, bool all) {
   uint32_t changed = 0;
-  for (int i = 0; i < count; ++i) {
-    if (!all && words[i] == kept[i]) continue;
-    kept[i] = words[i];
-    uint32_t now[4];
-    Word_rgb(words[i], now);
-    for (int k = 0; k < 4; ++k) changed |= now[k] ^ out[4 * i + k];
-    std::memcpy(out + 4 * i, now, 16);
+  for (int i = 0; i < count; i += 8) {
+    const int n = std::min(8, count - i);
+    if (!all && std::memcmp(words + i, kept + i, 4 * n) == 0) continue;
+    std::memcpy(kept + i, words + i, 4 * n);
+    for (int k = i; k < i + n; ++k) {
+      uint32_t now[4];
+      Word_rgb(words[k], now);
+      for (int p = 0; p < 4; ++p) changed |= now[p] ^ out[4 * k + p];
+      std::memcpy(out + 4 * k, now, 16);
+    }
   }
   return changed != 0;
 }
 
-// Update_words comparing eight words at a time; where one of them differs, all eight are looked up
-// (cheaper than a branch per word that the turning shapes of a picture would mispredict).
+// Update_words with the eight words compared, and their colours compared and stored, in AVX2's
+// registers.
 [[gnu::target("avx2")]] bool Update_words_avx2(const uint32_t* words, uint32_t* kept,
                                                uint32_t* out, int count, bool all) {
   __m256i changed = _mm256_setzero_si256();
