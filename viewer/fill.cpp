@@ -615,9 +615,10 @@ static_assert(offsetof(Edge, next_x) == offsetof(Edge, x) + 4 &&
               offsetof(Edge, run) == offsetof(Edge, remainder) + 8 &&
               offsetof(Edge, direction) == offsetof(Edge, remainder) + 12);
 
-// Draw_plain_band with the two edges stepped in lanes: five operations a row for both.
-[[gnu::target("avx2"), gnu::noinline]] void Draw_plain_band_avx2(Edge& left, Edge& right,
-                                                                 int rows, Plain_band& band) {
+// Draw_plain_band with the two edges stepped in lanes: five operations a row for both. With the
+// general registers left free, it is drawn within the face's own loop (its only caller).
+[[gnu::target("avx2")]] inline void Draw_plain_band_avx2(Edge& left, Edge& right, int rows,
+                                                         Plain_band& band) {
   Edge_lanes lanes(left, right);
   uint8_t* row = band.row;
   const uint64_t pattern = band.pattern;
@@ -639,8 +640,9 @@ static_assert(offsetof(Edge, next_x) == offsetof(Edge, x) + 4 &&
 }
 
 // Draws the face if it is such a face; false if it is not, or if it must be drawn again on the
-// general path.
-bool Fill_plain_face(const Face& face) {
+// general path. With Lanes (only where Fill_with_avx2), its bands step their edges in lanes.
+template <bool Lanes>
+[[gnu::always_inline]] inline bool Fill_plain_face(const Face& face) {
   constexpr int Most = 8;
   int32_t xs[Most], ys[Most];
   int corners = 0;
@@ -705,8 +707,8 @@ bool Fill_plain_face(const Face& face) {
       if (a.x == b.x) swap = Ends_right_of(a, b, rows);
       const bool down_left = down_first != swap;
       band.row = Video_pixel_bytes(Row_offset(y));
-      (Fill_with_avx2 ? Draw_plain_band_avx2 : Draw_plain_band)(down_left ? d : u,
-                                                                 down_left ? u : d, rows, band);
+      (Lanes ? Draw_plain_band_avx2 : Draw_plain_band)(down_left ? d : u, down_left ? u : d,
+                                                       rows, band);
     }
     y = band_end;
     if (d.bottom == y) down = down + 1 == count ? 0 : down + 1;
@@ -715,6 +717,11 @@ bool Fill_plain_face(const Face& face) {
   if (band.empty_span) return false;
   if (band.last_xl >= 0) Leave_map_mask(band.last_xl, band.last_xr);
   return true;
+}
+
+bool Fill_plain_face_scalar(const Face& face) { return Fill_plain_face<false>(face); }
+[[gnu::target("avx2")]] bool Fill_plain_face_avx2(const Face& face) {
+  return Fill_plain_face<true>(face);
 }
 
 template <typename Spans>
@@ -740,7 +747,8 @@ void Step_edge(Edge& edge) { Step(edge); }
 
 void Fill_face(const Face& face) {
   Select_map_mask();
-  if (Video_pixels_direct() && Page_rows_in_order() && Fill_plain_face(face)) return;
+  if (Video_pixels_direct() && Page_rows_in_order() &&
+      (Fill_with_avx2 ? Fill_plain_face_avx2 : Fill_plain_face_scalar)(face)) return;
   Face_edges list{edges.data(), 0, near_cuts.data(), 0};
   size_t ring = 0;
   int32_t x_min = INT32_MAX, x_max = INT32_MIN;
