@@ -487,10 +487,10 @@ void Fill_sides(Edge* const first, size_t count, Spans& writer) {
 // addresses. It draws what Fill_sides draws for it through Direct_spans, with the same edges and
 // bands, and leaves the map mask as Finish does.
 
-// Whether the drawing page's rows, and the word past each row's last pixel, lie within the
-// planes' addresses without wrapping.
+// Whether the drawing page's rows, and the 16 pixel bytes past each row's last pixel, lie within
+// the planes' addresses without wrapping.
 bool Page_rows_in_order() {
-  return Drawing_page_offset <= 0x10000 - Screen_height * Bytes_per_row - 2;
+  return Drawing_page_offset <= 0x10000 - Screen_height * Bytes_per_row - 4;
 }
 
 // A band of such a face being drawn, and what the bands drawn so far leave for the map mask.
@@ -615,19 +615,44 @@ static_assert(offsetof(Edge, next_x) == offsetof(Edge, x) + 4 &&
               offsetof(Edge, run) == offsetof(Edge, remainder) + 8 &&
               offsetof(Edge, direction) == offsetof(Edge, remainder) + 12);
 
+// Plain_span for spans of up to 16 pixels without a jump: the span's bytes of a 16-byte load
+// are replaced by the colour's, chosen by a mask of its first n bytes.
+TALON_AVX2 void Plain_span_avx2(uint8_t* row, int32_t xl, int32_t xr, __m128i pattern,
+                                bool& empty_span) {
+  // The mask of a 16-byte word's first n bytes starts at First_16_bytes + 16 - n.
+  alignas(32) static constexpr uint8_t First_16_bytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                             0xFF, 0xFF, 0xFF, 0xFF};
+  const int32_t n = xr - xl + 1;
+  uint8_t* const at = row + xl;
+  auto* const word = reinterpret_cast<__m128i*>(at);
+  if (static_cast<uint32_t>(n - 1) < 16) {
+    const __m128i mask =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(First_16_bytes + 16 - n));
+    _mm_storeu_si128(word, _mm_blendv_epi8(_mm_loadu_si128(word), pattern, mask));
+  } else if (n > 16) {
+    for (int32_t i = 0; i < n - 16; i += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), pattern);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n - 16), pattern);
+  } else {
+    empty_span = true;
+  }
+}
+
 // Draw_plain_band with the two edges stepped in lanes: five operations a row for both. With the
 // general registers left free, it is drawn within the face's own loop (its only caller).
 [[gnu::target("avx2")]] inline void Draw_plain_band_avx2(Edge& left, Edge& right, int rows,
                                                          Plain_band& band) {
   Edge_lanes lanes(left, right);
   uint8_t* row = band.row;
-  const uint64_t pattern = band.pattern;
+  const __m128i pattern = _mm_set1_epi64x(static_cast<int64_t>(band.pattern));
   bool empty_span = false;
   int32_t left_x, right_x;
   for (int left_rows = rows;;) {
     left_x = _mm_cvtsi128_si32(lanes.x);
     right_x = _mm_extract_epi32(lanes.x, 1);
-    Plain_span(row, left_x, right_x, pattern, empty_span);
+    Plain_span_avx2(row, left_x, right_x, pattern, empty_span);
     if (--left_rows == 0) break;
     row += 4 * Bytes_per_row;
     lanes.Step();
