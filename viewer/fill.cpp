@@ -210,10 +210,11 @@ uint16_t Row_offset(int y) {
   edge.direction = direction;
   if (a <= dy) {
     const int32_t error = 2 * a - dy;
-    const bool moves = error >= 0;
-    const int32_t next_error = error + 2 * a - (moves ? 2 * dy : 0);
+    // All ones when the first row moves x: worked without a jump, as that is as likely as not.
+    const int32_t moves = ~(error >> 31);
+    const int32_t next_error = error + 2 * a - (2 * dy & moves);
     edge.run = 0;
-    edge.next_x = moves ? x + direction : x;
+    edge.next_x = x + (direction & moves);
     edge.fraction = 2 * a - 1 - next_error;
     edge.remainder = 2 * a;
     edge.denominator = 2 * dy;
