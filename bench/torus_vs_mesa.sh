@@ -5,9 +5,11 @@
 # (Debian's libosmesa6-dev), the anchor program: Mesa's llvmpipe drawing the same three tori of
 # 24 x 12 quads at 320 x 240 with depth test, culling and a clear per frame, on one thread. Both
 # run pinned to one core, in turns, ROUNDS times (default 7); the medians are printed, each of our
-# figures with its ratio to the anchor:
+# figures with its ratio to the anchor's median and the median of the rounds' ratios (the
+# machine's speed drifts, and both programs drift with it):
 #   loop step        the torus program's step: the three turns, Draw_frame, the scan-out
 #   frame + scan-out one Draw_frame of the scene after a view change, and the scan-out
+# The scan-out is the window host's: into the picture it keeps, looking up only what changed.
 # ANCHOR names the anchor's C source (default ../shared/anchors/mesa_torus.c beside the
 # repository), CPU the core (default the last one).
 set -euo pipefail
@@ -54,9 +56,13 @@ frame="$(printf '%s\n' "${frames[@]}" | median)"
 echo "medians of $rounds rounds on core $cpu, microseconds:"
 if [ -n "$anchor" ]; then
   mesa="$(printf '%s\n' "${anchors[@]}" | median)"
+  # The median of the rounds' ratios of a figure to the anchor.
+  round_ratio() { paste <(printf '%s\n' "$@") <(printf '%s\n' "${anchors[@]}") | awk '{print $1 / $2}' | median; }
   printf '  %-18s %8.1f\n' "mesa (one thread)" "$mesa"
-  printf '  %-18s %8.1f   %.2f of mesa\n' "loop step" "$step" "$(echo "$step $mesa" | awk '{print $1 / $2}')"
-  printf '  %-18s %8.1f   %.2f of mesa\n' "frame + scan-out" "$frame" "$(echo "$frame $mesa" | awk '{print $1 / $2}')"
+  printf '  %-18s %8.1f   %.2f of mesa (%.2f round by round)\n' "loop step" "$step" \
+         "$(echo "$step $mesa" | awk '{print $1 / $2}')" "$(round_ratio "${steps[@]}")"
+  printf '  %-18s %8.1f   %.2f of mesa (%.2f round by round)\n' "frame + scan-out" "$frame" \
+         "$(echo "$frame $mesa" | awk '{print $1 / $2}')" "$(round_ratio "${frames[@]}")"
 else
   printf '  %-18s %8.1f\n' "loop step" "$step" "frame + scan-out" "$frame"
 fi
