@@ -221,7 +221,8 @@ uint16_t Row_offset(int y) {
   } else if (dy > 0) {
     const int32_t run = a / dy;
     const int32_t left_over = a % dy;
-    const int32_t first_run = run & 1 ? (run + 1) / 2 : run / 2 + (left_over > 0 ? 1 : 0);
+    // An odd run rounds its half up, an even one only when something is left over.
+    const int32_t first_run = run / 2 + ((run & 1) | (left_over > 0 ? 1 : 0));
     edge.run = run * direction;
     edge.next_x = x + first_run * direction;
     edge.fraction = first_run * 2 * dy - a;
