@@ -318,24 +318,41 @@ bool Ends_right_of(const Edge& a, const Edge& b, int rows) {
 // edges that change from row to row and the writer are worked on as local copies, which stay in
 // registers while the card's memory is written; the rest of each edge is read where it lies, as
 // registers for all of both would run out.
-template <bool Clip = true, typename Spans>
-[[gnu::always_inline]] inline void Draw_pair(Edge& left, Edge& right, int ytop, int rows,
-                                             Spans& writer) {
-  int32_t left_x = left.x, left_next_x = left.next_x, left_fraction = left.fraction;
-  int32_t right_x = right.x, right_next_x = right.next_x, right_fraction = right.fraction;
-  Spans spans = writer;
-  uint16_t at = Row_offset(ytop);
-  for (int row = 0; row < rows; ++row, at += Bytes_per_row) {
-    Span<Clip>(spans, at, left_x, right_x);
+// The parts of a band's two edges that change from row to row, worked on apart from the edges.
+struct Moving_pair {
+  int32_t left_x, left_next_x, left_fraction;
+  int32_t right_x, right_next_x, right_fraction;
+
+  Moving_pair(const Edge& left, const Edge& right)
+      : left_x(left.x), left_next_x(left.next_x), left_fraction(left.fraction),
+        right_x(right.x), right_next_x(right.next_x), right_fraction(right.fraction) {}
+
+  [[gnu::always_inline]] void Move_on(const Edge& left, const Edge& right) {
     Step(left, left_x, left_next_x, left_fraction);
     Step(right, right_x, right_next_x, right_fraction);
   }
-  left.x = left_x;
-  left.next_x = left_next_x;
-  left.fraction = left_fraction;
-  right.x = right_x;
-  right.next_x = right_next_x;
-  right.fraction = right_fraction;
+
+  void Store(Edge& left, Edge& right) const {
+    left.x = left_x;
+    left.next_x = left_next_x;
+    left.fraction = left_fraction;
+    right.x = right_x;
+    right.next_x = right_next_x;
+    right.fraction = right_fraction;
+  }
+};
+
+template <bool Clip = true, typename Spans>
+[[gnu::always_inline]] inline void Draw_pair(Edge& left, Edge& right, int ytop, int rows,
+                                             Spans& writer) {
+  Moving_pair moving(left, right);
+  Spans spans = writer;
+  uint16_t at = Row_offset(ytop);
+  for (int row = 0; row < rows; ++row, at += Bytes_per_row) {
+    Span<Clip>(spans, at, moving.left_x, moving.right_x);
+    moving.Move_on(left, right);
+  }
+  moving.Store(left, right);
   writer = spans;
 }
 
@@ -539,29 +556,21 @@ constexpr uint64_t First_bytes[9] = {0,
 // The spans of `rows` rows between two edges, the left one first, moving both on: the loop such
 // faces spend their time in, a function of its own so that its values stay in registers.
 [[gnu::noinline]] void Draw_plain_band(Edge& left, Edge& right, int rows, Plain_band& band) {
-  int32_t left_x = left.x, left_next_x = left.next_x, left_fraction = left.fraction;
-  int32_t right_x = right.x, right_next_x = right.next_x, right_fraction = right.fraction;
+  Moving_pair moving(left, right);
   uint8_t* row = band.row;
   const uint64_t pattern = band.pattern;
   bool empty_span = false;
   for (int left_rows = rows;;) {
-    Plain_span(row, left_x, right_x, pattern, empty_span);
+    Plain_span(row, moving.left_x, moving.right_x, pattern, empty_span);
     if (--left_rows == 0) break;
     row += 4 * Bytes_per_row;
-    Step(left, left_x, left_next_x, left_fraction);
-    Step(right, right_x, right_next_x, right_fraction);
+    moving.Move_on(left, right);
   }
-  band.last_xl = left_x;
-  band.last_xr = right_x;
+  band.last_xl = moving.left_x;
+  band.last_xr = moving.right_x;
   band.empty_span |= empty_span;
-  Step(left, left_x, left_next_x, left_fraction);
-  Step(right, right_x, right_next_x, right_fraction);
-  left.x = left_x;
-  left.next_x = left_next_x;
-  left.fraction = left_fraction;
-  right.x = right_x;
-  right.next_x = right_next_x;
-  right.fraction = right_fraction;
+  moving.Move_on(left, right);
+  moving.Store(left, right);
 }
 
 // Two edges of a band in the lanes of registers, left then right, stepped together: a borrow
