@@ -1,6 +1,8 @@
 #include "viewer/pipeline.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,64 @@ uint8_t Clip_code(const Vertex& v) {
   if (v.screen_y < 0) code |= Clip_above;
   else if (v.screen_y > 239) code |= Clip_below;
   return code;
+}
+
+// The clip codes of the vertices from v on, one at a time; false at the first vertex beyond the
+// far limit, whose code and those after it are left as they were.
+bool Clip_codes_one_at_a_time(Vertex* v, uint8_t& clip_and) {
+  for (; v != nullptr; v = v->next) {
+    if (v->depth > Far_limit) return false;
+    v->clip_code = Clip_code(*v);
+    clip_and &= v->clip_code;
+  }
+  return true;
+}
+
+// Clip_codes_one_at_a_time four vertices at a time with AVX2: a vertex's screen x, y and depth,
+// the first three 16-bit words of the record, are compared with the limits in the words of one
+// 64-bit lane. A group with a vertex beyond the far limit is left to the one-at-a-time loop.
+[[gnu::target("avx2")]] bool Clip_codes_with_avx2(Vertex* v, uint8_t& clip_and) {
+  static_assert(offsetof(Vertex, screen_x) == 0 && offsetof(Vertex, screen_y) == 2 &&
+                offsetof(Vertex, depth) == 4 && offsetof(Vertex, next) >= 8);
+  // Per lane, word by word (x, y, depth, the unused fourth): a word below `low` sets the code in
+  // `low_codes`, one above `high` the code in `high_codes`; a depth above the far limit shows in
+  // `far`.
+  const __m256i low = _mm256_set1_epi64x(static_cast<int64_t>(
+      uint64_t{0} | uint64_t{0} << 16 | uint64_t{static_cast<uint16_t>(Near_limit)} << 32 |
+      uint64_t{0x8000} << 48));
+  const __m256i high = _mm256_set1_epi64x(static_cast<int64_t>(
+      uint64_t{319} | uint64_t{239} << 16 | uint64_t{static_cast<uint16_t>(Far_limit)} << 32 |
+      uint64_t{0x7FFF} << 48));
+  const __m256i low_codes = _mm256_set1_epi64x(
+      static_cast<int64_t>(uint64_t{Clip_left} | uint64_t{Clip_above} << 16 |
+                           uint64_t{Clip_near} << 32));
+  const __m256i high_codes =
+      _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{Clip_right} | uint64_t{Clip_below} << 16));
+  const __m256i far = _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{0xFFFF} << 32));
+  while (v != nullptr) {
+    Vertex* group[4] = {v, v->next, nullptr, nullptr};
+    if (group[1] == nullptr || (group[2] = group[1]->next) == nullptr ||
+        (group[3] = group[2]->next) == nullptr) {
+      return Clip_codes_one_at_a_time(v, clip_and);
+    }
+    int64_t words[4];
+    for (int k = 0; k < 4; ++k) std::memcpy(&words[k], group[k], sizeof words[k]);
+    const __m256i lanes = _mm256_setr_epi64x(words[0], words[1], words[2], words[3]);
+    const __m256i above = _mm256_cmpgt_epi16(lanes, high);
+    if (!_mm256_testz_si256(above, far)) return Clip_codes_one_at_a_time(v, clip_and);
+    __m256i codes = _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi16(low, lanes), low_codes),
+                                    _mm256_and_si256(above, high_codes));
+    codes = _mm256_or_si256(codes, _mm256_srli_epi64(codes, 16));
+    codes = _mm256_or_si256(codes, _mm256_srli_epi64(codes, 32));
+    alignas(32) uint64_t code[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(code), codes);
+    for (int k = 0; k < 4; ++k) {
+      group[k]->clip_code = static_cast<uint8_t>(code[k]);
+      clip_and &= group[k]->clip_code;
+    }
+    v = group[3]->next;
+  }
+  return true;
 }
 
 void Draw_no_face(object3d& object) {
@@ -121,13 +181,9 @@ void Classify_object(object3d& object) {
   if (!object.changed && !View.changed) return;
   object.changed = false;
   uint8_t clip_and = 0xFF;
-  for (Vertex* v = object.vertices; v != nullptr; v = v->next) {
-    if (v->depth > Far_limit) {
-      Draw_no_face(object);
-      return;
-    }
-    v->clip_code = Clip_code(*v);
-    clip_and &= v->clip_code;
+  if (!Clip_vertices(object.vertices, Has_avx2, clip_and)) {
+    Draw_no_face(object);
+    return;
   }
   if (clip_and != 0) {
     Draw_no_face(object);
@@ -182,6 +238,11 @@ void Collect_drawn() {
 }
 
 }  // namespace
+
+bool Clip_vertices(Vertex* vertices, bool avx2, uint8_t& clip_and) {
+  return avx2 ? Clip_codes_with_avx2(vertices, clip_and)
+              : Clip_codes_one_at_a_time(vertices, clip_and);
+}
 
 void Classify_face_list(Face* faces, bool avx2) {
   if (avx2) return Classify_faces_with_avx2(faces);

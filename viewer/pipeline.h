@@ -6,6 +6,7 @@
 #include <vector>
 
 struct Face;
+struct Vertex;
 
 // Depth in whole units beyond which any vertex keeps its whole object from being drawn.
 extern int16_t Far_limit;
@@ -28,6 +29,12 @@ constexpr uint8_t Clip_below = 0x01;  // screen y > 239
 // Marks every face drawn or not and gives the drawn ones their depth keys. Only objects that
 // changed, or all after a view change, are looked at again; it clears their changed flags.
 void Classify_faces();
+
+// Classify_faces' work on an object's vertex list from `vertices` on, which is projected: each
+// vertex's clip code, and-ed into clip_and; false at the first vertex beyond the far limit (its
+// code and those after it are left as they were). Four vertices at a time with AVX2 (only where
+// Has_avx2) or one at a time; both give the same codes.
+bool Clip_vertices(Vertex* vertices, bool avx2, uint8_t& clip_and);
 
 // Classify_faces' work on the faces of one object's face list from `faces` on, whose vertices
 // are projected and clip-coded: the facing test four faces at a time with AVX2 (only where

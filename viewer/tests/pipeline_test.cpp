@@ -160,19 +160,24 @@ TEST_F(Pipeline, UnchangedObjectsKeepTheirClassification) {
   EXPECT_TRUE(square->faces->drawn);
 }
 
+// The same numbers on every machine, for the tests that run random input through two paths.
+struct Xorshift {
+  uint64_t state;
+  uint32_t operator()() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<uint32_t>(state);
+  }
+};
+
 // The facing test four faces at a time must flag and key every face as the one-at-a-time
 // formulas do: random faces of three to five corners (some without a ring), coordinates and
 // normals over the whole range (so that differences and sums wrap), eyes near and far, clip codes
 // that keep faces or not, every depth key mode, and lists whose length leaves 0 to 3 faces over.
 TEST(Classify_face_list, FourAtATimeFlagsAndKeysEveryFaceAsOneAtATime) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
-  uint64_t state = 0x9E3779B97F4A7C15ull;
-  auto random = [&state]() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<uint32_t>(state);
-  };
+  Xorshift random{0x9E3779B97F4A7C15ull};
   auto fixed = [&]() {
     const uint32_t r = random();
     switch (r % 4) {
@@ -226,6 +231,50 @@ TEST(Classify_face_list, FourAtATimeFlagsAndKeysEveryFaceAsOneAtATime) {
   }
   Depth_key_mode = saved_mode;
   Camera.eye = saved_eye;
+}
+
+// The clip codes four vertices at a time must be those of the one-at-a-time loop: random lists
+// of 0 to 13 vertices with coordinates around and on every limit, some beyond the far limit
+// (where both stop, leaving that vertex's code and the later ones as they were), near and far
+// limits of every size.
+TEST(Clip_vertices, FourAtATimeGiveTheCodesOfOneAtATime) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+  Xorshift random{0x2545F4914F6CDD1Dull};
+  auto coordinate = [&](int16_t limit) {
+    const uint32_t r = random();
+    switch (r % 4) {
+      case 0: return static_cast<int16_t>(random());
+      case 1: return static_cast<int16_t>(limit + static_cast<int>(random() % 5) - 2);
+      case 2: return static_cast<int16_t>(static_cast<int>(random() % 5) - 2);
+      default: return static_cast<int16_t>((r & 4) ? INT16_MAX : INT16_MIN);
+    }
+  };
+  const int16_t saved_near = Near_limit, saved_far = Far_limit;
+  for (int round = 0; round < 500; ++round) {
+    Near_limit = coordinate(1);
+    Far_limit = random() % 2 ? 10000 : coordinate(0);
+    const int count = static_cast<int>(random() % 14);
+    std::vector<Vertex> lists[2] = {std::vector<Vertex>(count), std::vector<Vertex>(count)};
+    for (Vertex& v : lists[0]) {
+      v.screen_x = coordinate(319);
+      v.screen_y = coordinate(239);
+      v.depth = random() % 3 == 0 ? coordinate(Far_limit) : coordinate(Near_limit);
+      v.clip_code = static_cast<uint8_t>(random());
+    }
+    lists[1] = lists[0];
+    for (std::vector<Vertex>& list : lists) {
+      for (int i = 0; i + 1 < count; ++i) list[i].next = &list[i + 1];
+    }
+    uint8_t clip_and[2] = {0xFF, 0xFF};
+    const bool done[2] = {Clip_vertices(count ? lists[0].data() : nullptr, false, clip_and[0]),
+                          Clip_vertices(count ? lists[1].data() : nullptr, true, clip_and[1])};
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    EXPECT_EQ(done[1], done[0]);
+    EXPECT_EQ(clip_and[1], clip_and[0]);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(lists[1][i].clip_code, lists[0][i].clip_code) << i;
+  }
+  Near_limit = saved_near;
+  Far_limit = saved_far;
 }
 
 // Faces of the draw list given keys directly: the sort orders the whole list, drawn or not.
