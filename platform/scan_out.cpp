@@ -47,6 +47,8 @@ Fetch Current_fetch() {
 struct Colours {
   std::array<std::array<uint8_t, 3>, 256> made_from{};
   uint32_t rgb[256] = {};
+  // The blue, green and red bytes of `rgb`, each a table of its own for byte permutes.
+  alignas(64) uint8_t planes[3][256] = {};
   uint64_t version = 0;  // counts the tables made; 0 before the first
 } colours;
 
@@ -56,6 +58,8 @@ void Update_colours() {
     const auto& c = Vga.dac[i];
     colours.rgb[i] = 0xFF000000u | uint32_t{Dac_to_8_bits(c[0])} << 16 |
                      uint32_t{Dac_to_8_bits(c[1])} << 8 | Dac_to_8_bits(c[2]);
+    for (int plane = 0; plane < 3; ++plane)
+      colours.planes[plane][i] = static_cast<uint8_t>(colours.rgb[i] >> (8 * plane));
   }
   colours.made_from = Vga.dac;
   ++colours.version;
@@ -161,6 +165,63 @@ bool Update_words(const uint32_t* words, uint32_t* kept, uint32_t* out, int coun
   return rest || !_mm256_testz_si256(changed, changed);
 }
 
+#define AVX512_VBMI [[gnu::target("avx512f,avx512bw,avx512vbmi")]]
+
+// The bytes of one colour plane for 64 indices: the permutes look up 128 entries each, the top
+// bit of an index tells which half it is in.
+AVX512_VBMI inline __m512i Plane_bytes(const uint8_t* plane, __m512i indices) {
+  const auto* table = reinterpret_cast<const __m512i*>(plane);
+  const __m512i low = _mm512_permutex2var_epi8(_mm512_load_si512(table), indices,
+                                               _mm512_load_si512(table + 1));
+  const __m512i high = _mm512_permutex2var_epi8(_mm512_load_si512(table + 2), indices,
+                                                _mm512_load_si512(table + 3));
+  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(indices), low, high);
+}
+
+// Update_words_avx2 sixteen words at a time, their 64 pixels looked up at once through the
+// colour planes. The byte unpacks that join a pixel's blue, green, red and 0xFF interleave within
+// 128-bit lanes, so the words are first put in the order that makes the colours come out in
+// picture order.
+AVX512_VBMI bool Update_words_avx512_vbmi(const uint32_t* words, uint32_t* kept, uint32_t* out,
+                                          int count, bool all) {
+  // The q-th 16 colours are words 4q to 4q+3, one a lane, and the unpacks take their lane's q-th
+  // word: word 4q+k is put at 4k+q.
+  const __m512i order =
+      _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m512i opaque = _mm512_set1_epi8(static_cast<char>(0xFF));
+  __m512i changed = _mm512_setzero_si512();
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m512i now = _mm512_loadu_si512(words + i);
+    if (!all && _mm512_cmpneq_epi32_mask(now, _mm512_loadu_si512(kept + i)) == 0) continue;
+    _mm512_storeu_si512(kept + i, now);
+    // Through the all-ones mask: GCC 12's unmasked form warns of its own undefined operand.
+    const __m512i indices = _mm512_maskz_permutexvar_epi32(0xFFFF, order, now);
+    const __m512i blue = Plane_bytes(colours.planes[0], indices);
+    const __m512i green = Plane_bytes(colours.planes[1], indices);
+    const __m512i red = Plane_bytes(colours.planes[2], indices);
+    const __m512i blue_green[2] = {_mm512_unpacklo_epi8(blue, green),
+                                   _mm512_unpackhi_epi8(blue, green)};
+    const __m512i red_opaque[2] = {_mm512_unpacklo_epi8(red, opaque),
+                                   _mm512_unpackhi_epi8(red, opaque)};
+    for (int half = 0; half < 2; ++half) {
+      const __m512i colour[2] = {_mm512_unpacklo_epi16(blue_green[half], red_opaque[half]),
+                                 _mm512_unpackhi_epi16(blue_green[half], red_opaque[half])};
+      for (int q = 0; q < 2; ++q) {
+        uint32_t* to = out + 4 * i + 16 * (2 * half + q);
+        changed = _mm512_or_si512(changed, _mm512_xor_si512(colour[q], _mm512_loadu_si512(to)));
+        _mm512_storeu_si512(to, colour[q]);
+      }
+    }
+  }
+  const bool rest = Update_words_avx2(words + i, kept + i, out + 4 * i, count - i, all);
+  return rest || _mm512_test_epi32_mask(changed, changed) != 0;
+}
+
+const bool Has_avx512_vbmi = __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vbmi");
+
 // Calls row(r, words, count) for each row with the run of memory words it shows, split where the
 // 64 KB address space wraps or where the addressing mode spreads a row's words apart.
 template <typename Row>
@@ -232,7 +293,18 @@ void Scan_out_rgb(uint32_t* pixels) {
   });
 }
 
-bool Rgb_picture::Has_avx2() { return ::Has_avx2; }
+bool Rgb_picture::Has(Path path) {
+  switch (path) {
+    case Path::plain: return true;
+    case Path::avx2: return Has_avx2;
+    case Path::avx512_vbmi: return Has_avx2 && Has_avx512_vbmi;
+  }
+  return false;
+}
+
+Rgb_picture::Path Rgb_picture::Fastest() {
+  return Has(Path::avx512_vbmi) ? Path::avx512_vbmi : Has(Path::avx2) ? Path::avx2 : Path::plain;
+}
 
 bool Rgb_picture::Update() {
   Update_colours();
@@ -255,7 +327,9 @@ bool Rgb_picture::Update() {
     std::fill(pixels_.begin(), pixels_.end(), colours.rgb[0]);
     return true;
   }
-  auto update = avx2_ ? Update_words_avx2 : Update_words;
+  auto update = path_ == Path::avx512_vbmi ? Update_words_avx512_vbmi
+                : path_ == Path::avx2        ? Update_words_avx2
+                                             : Update_words;
   const uint32_t words = static_cast<uint32_t>(words_.size());
   if (f.shift == 0 && f.pitch == f.clocks && f.start + words <= 0x10000u)
     return update(&Vga.memory[f.start], words_.data(), pixels_.data(), static_cast<int>(words),

@@ -30,9 +30,13 @@ void Scan_out_rgb(uint32_t* pixels);
 // the rest; a new colour table or display format makes it look up every word again.
 class Rgb_picture {
  public:
+  // How an update compares and looks up the words: one at a time; eight at a time with AVX2;
+  // sixteen at a time with AVX-512 and its byte permutes (VBMI). Each only where the processor
+  // has it.
+  enum class Path { plain, avx2, avx512_vbmi };
+
   Rgb_picture() = default;
-  // `avx2`: compares and looks up eight words at a time; where the processor has AVX2 only.
-  explicit Rgb_picture(bool avx2) : avx2_(avx2) {}
+  explicit Rgb_picture(Path path) : path_(path) {}
 
   // Brings the picture to what the card shows now; tells whether any pixel changed. Allocates
   // only when the display's size changes.
@@ -40,10 +44,11 @@ class Rgb_picture {
 
   const uint32_t* pixels() const { return pixels_.data(); }
 
-  static bool Has_avx2();
+  static bool Has(Path path);
+  static Path Fastest();
 
  private:
-  bool avx2_ = Has_avx2();
+  Path path_ = Fastest();
   bool graphics_ = false;
   int width_ = 0, height_ = 0;
   uint64_t colours_ = 0;         // the version of the colour table the pixels are made of

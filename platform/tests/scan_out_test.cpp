@@ -12,13 +12,14 @@
 namespace {
 
 // Kept pictures, compared with a whole scan-out after every change to what the card shows: the
-// plain way and, where the processor has it, the AVX2 way.
+// plain way and, where the processor has them, the AVX2 and the AVX-512 ways.
 class Kept_picture : public Machine {
  protected:
   void SetUp() override {
     Machine::SetUp();
-    pictures_.emplace_back(false);
-    if (Rgb_picture::Has_avx2()) pictures_.emplace_back(true);
+    using Path = Rgb_picture::Path;
+    for (Path path : {Path::plain, Path::avx2, Path::avx512_vbmi})
+      if (Rgb_picture::Has(path)) pictures_.emplace_back(path);
   }
 
   // Updates every picture: each must equal the whole scan-out and say whether a pixel changed.
