@@ -86,6 +86,32 @@ void Skip_rows(Edge& edge, int rows) {
 // goes through the map mask, whose index is already selected: its data port is written for every
 // byte, since the mask changes with nearly every byte a face's narrow spans write. Each takes
 // spans already clipped to the screen's columns, xl <= xr or both in one plane byte.
+// The masks of a word's first n bytes, n from 0 to 8.
+constexpr uint64_t First_bytes[9] = {0,
+                                     0xFF,
+                                     0xFFFF,
+                                     0xFFFFFF,
+                                     0xFFFFFFFF,
+                                     0xFFFFFFFFFF,
+                                     0xFFFFFFFFFFFF,
+                                     0xFFFFFFFFFFFFFF,
+                                     ~uint64_t{0}};
+
+// n >= 1 pixels from `at` on in the colour repeated in `pattern`. Up to eight are one word of
+// eight pixels with its first n replaced: a page row is followed by others, so the word never
+// reaches beyond the card's memory.
+[[gnu::always_inline]] inline void Fill_pixels(uint8_t* at, int32_t n, uint64_t pattern) {
+  if (n <= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    word ^= (word ^ pattern) & First_bytes[n];
+    std::memcpy(at, &word, sizeof word);
+    return;
+  }
+  for (int32_t i = 0; i < n - 8; i += 8) std::memcpy(at + i, &pattern, sizeof pattern);
+  std::memcpy(at + n - 8, &pattern, sizeof pattern);
+}
+
 // Sets the map mask as the plane-masked stores of the span xl..xr leave it: its last byte's edge
 // mask, or both ends' masks where the span lies within one byte.
 void Leave_map_mask(int32_t xl, int32_t xr) {
@@ -102,21 +128,7 @@ class Direct_spans {
     last_xl_ = xl;
     last_xr_ = xr;
     const int32_t n = xr - xl + 1;  // below 1 only within one plane byte: nothing to write
-    if (n <= 0) return;
-    uint8_t* const at = pixels_ + 4 * row_offset + xl;
-    const uint64_t pattern = pattern_;
-    if (n <= 8) {
-      // One word of eight pixels, the span's first n in the colour: a page row is followed by
-      // others, so the word never reaches beyond the card's memory.
-      uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      const uint64_t span = ~uint64_t{0} >> (64 - 8 * n);
-      word = (word & ~span) | (pattern & span);
-      std::memcpy(at, &word, sizeof word);
-      return;
-    }
-    for (int32_t i = 0; i < n - 8; i += 8) std::memcpy(at + i, &pattern, sizeof pattern);
-    std::memcpy(at + n - 8, &pattern, sizeof pattern);
+    if (n > 0) Fill_pixels(pixels_ + 4 * row_offset + xl, n, pattern_);
   }
 
   // After the last span: the map mask as the last span's plane-masked stores leave it.
@@ -521,17 +533,6 @@ struct Plain_band {
   bool empty_span = false;   // some row's span had no pixel in it
 };
 
-// The masks of a word's first n bytes, n from 0 to 8.
-constexpr uint64_t First_bytes[9] = {0,
-                                     0xFF,
-                                     0xFFFF,
-                                     0xFFFFFF,
-                                     0xFFFFFFFF,
-                                     0xFFFFFFFFFF,
-                                     0xFFFFFFFFFFFF,
-                                     0xFFFFFFFFFFFFFF,
-                                     ~uint64_t{0}};
-
 // Pixels xl to xr of the row whose pixel bytes start at `row`, in the colour repeated in
 // `pattern`. A span without a pixel is only noted: then the face is drawn again on the general
 // path, for Finish to know which span was the last one drawn (drawing a face again changes no
@@ -539,15 +540,8 @@ constexpr uint64_t First_bytes[9] = {0,
 [[gnu::always_inline]] inline void Plain_span(uint8_t* row, int32_t xl, int32_t xr,
                                               uint64_t pattern, bool& empty_span) {
   const int32_t n = xr - xl + 1;
-  uint8_t* const at = row + xl;
-  if (static_cast<uint32_t>(n - 1) < 8) {
-    uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    word ^= (word ^ pattern) & First_bytes[n];
-    std::memcpy(at, &word, sizeof word);
-  } else if (n > 8) {
-    for (int32_t i = 0; i < n - 8; i += 8) std::memcpy(at + i, &pattern, sizeof pattern);
-    std::memcpy(at + n - 8, &pattern, sizeof pattern);
+  if (n > 0) {
+    Fill_pixels(row + xl, n, pattern);
   } else {
     empty_span = true;
   }

@@ -60,11 +60,8 @@ bool Clip_codes_one_at_a_time(Vertex* v, uint8_t& clip_and) {
       _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{Clip_right} | uint64_t{Clip_below} << 16));
   const __m256i far = _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{0xFFFF} << 32));
   while (v != nullptr) {
-    Vertex* group[4] = {v, v->next, nullptr, nullptr};
-    if (group[1] == nullptr || (group[2] = group[1]->next) == nullptr ||
-        (group[3] = group[2]->next) == nullptr) {
-      return Clip_codes_one_at_a_time(v, clip_and);
-    }
+    Vertex* group[4];  // the last vertex repeated where fewer are left: its code is the same
+    Vertex* const rest = Next_four(v, &Vertex::next, group);
     int64_t words[4];
     for (int k = 0; k < 4; ++k) std::memcpy(&words[k], group[k], sizeof words[k]);
     const __m256i lanes = _mm256_setr_epi64x(words[0], words[1], words[2], words[3]);
@@ -80,7 +77,7 @@ bool Clip_codes_one_at_a_time(Vertex* v, uint8_t& clip_and) {
       group[k]->clip_code = static_cast<uint8_t>(code[k]);
       clip_and &= group[k]->clip_code;
     }
-    v = group[3]->next;
+    v = rest;
   }
   return true;
 }
@@ -136,30 +133,28 @@ void Classify_face(Face& face) {
   const __m256i eye_y = _mm256_set1_epi64x(eye.y);
   const __m256i eye_z = _mm256_set1_epi64x(eye.z);
   while (face != nullptr) {
-    Face* group[4] = {face, face->next_in_object, nullptr, nullptr};
-    if (group[1] == nullptr || (group[2] = group[1]->next_in_object) == nullptr ||
-        (group[3] = group[2]->next_in_object) == nullptr || group[0]->ring == nullptr ||
-        group[1]->ring == nullptr || group[2]->ring == nullptr || group[3]->ring == nullptr) {
-      Classify_face(*face);
-      face = face->next_in_object;
+    Face* group[4];  // the last face repeated where fewer are left: it is classified again
+    face = Next_four(face, &Face::next_in_object, group);
+    if (!group[0]->ring || !group[1]->ring || !group[2]->ring || !group[3]->ring) {
+      for (Face* f : group) Classify_face(*f);
       continue;
     }
-    const Vertex& v0 = *group[0]->ring->vertex;
-    const Vertex& v1 = *group[1]->ring->vertex;
-    const Vertex& v2 = *group[2]->ring->vertex;
-    const Vertex& v3 = *group[3]->ring->vertex;
-    const Point3& n0 = group[0]->normal;
-    const Point3& n1 = group[1]->normal;
-    const Point3& n2 = group[2]->normal;
-    const Point3& n3 = group[3]->normal;
+    // A corner's x, y and z, and a normal's, are three Fixed in a row followed by another.
+    static_assert(offsetof(Vertex, view_z) == offsetof(Vertex, x) + 12 &&
+                  offsetof(Face, normal) + 16 <= sizeof(Face));
+    Fixed* corners[4];
+    Fixed* normals[4];
+    for (int k = 0; k < 4; ++k) {
+      corners[k] = &group[k]->ring->vertex->x;
+      normals[k] = &group[k]->normal.x;
+    }
+    const Lanes3 corner = Load_four(corners);
+    const Lanes3 normal = Load_four(normals);
     // The differences wrap as 32-bit ones: only their low halves take part in the products.
-    const __m256i dx = _mm256_sub_epi64(eye_x, _mm256_setr_epi64x(v0.x, v1.x, v2.x, v3.x));
-    const __m256i dy = _mm256_sub_epi64(eye_y, _mm256_setr_epi64x(v0.y, v1.y, v2.y, v3.y));
-    const __m256i dz = _mm256_sub_epi64(eye_z, _mm256_setr_epi64x(v0.z, v1.z, v2.z, v3.z));
     const __m256i d = _mm256_add_epi64(
-        _mm256_add_epi64(Fixed_products(dx, _mm256_setr_epi64x(n0.x, n1.x, n2.x, n3.x)),
-                         Fixed_products(dy, _mm256_setr_epi64x(n0.y, n1.y, n2.y, n3.y))),
-        Fixed_products(dz, _mm256_setr_epi64x(n0.z, n1.z, n2.z, n3.z)));
+        _mm256_add_epi64(Fixed_products(_mm256_sub_epi64(eye_x, corner.x), normal.x),
+                         Fixed_products(_mm256_sub_epi64(eye_y, corner.y), normal.y)),
+        Fixed_products(_mm256_sub_epi64(eye_z, corner.z), normal.z));
     const int facing =
         _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(Low_halves(d), _mm_setzero_si128())));
     for (int k = 0; k < 4; ++k) {
@@ -169,7 +164,6 @@ void Classify_face(Face& face) {
         group[k]->drawn = false;
       }
     }
-    face = group[3]->next_in_object;
   }
 }
 
