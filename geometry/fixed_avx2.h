@@ -4,6 +4,7 @@
 // formulas do. Functions that use them carry TALON_AVX2's target and run only where Has_avx2.
 #include <immintrin.h>
 
+#include "geometry/list_walk.h"
 #include "geometry/object3d.h"
 
 #define TALON_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
@@ -25,13 +26,14 @@ TALON_AVX2 __m128i Low_halves(__m256i lanes) {
 
 // The next four items of a list from `item` on, the last of them repeated where fewer are left,
 // so that a group worked on in place gives each item its result once; returns the item after.
+// `step` is Next_item's, kept by the caller from group to group.
 template <class T>
-T* Next_four(T* item, T* T::*next, T* group[4]) {
+[[gnu::always_inline]] inline T* Next_four(T* item, T* T::*next, T* group[4], intptr_t& step) {
   T* last = nullptr;
   for (int k = 0; k < 4; ++k) {
     if (item != nullptr) {
       last = item;
-      item = item->*next;
+      item = Next_item(item, next, step);
     }
     group[k] = last;
   }

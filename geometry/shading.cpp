@@ -150,19 +150,21 @@ TALON_AVX2 void Shade_four(const Light_lanes& light, Face* const group[4], const
 // The face's normal and the Fixed after it, as Load_four reads them.
 static_assert(offsetof(Face, normal) + 16 <= sizeof(Face));
 
-// The next four faces from f on (Next_four) and their normals; returns the face after.
-TALON_AVX2 Face* Next_four_faces(Face* f, Face* group[4], Fixed* normals[4]) {
-  f = Next_four(f, &Face::next_in_object, group);
+// The next four faces from f on (Next_four, with its step) and their normals; returns the face
+// after.
+TALON_AVX2 Face* Next_four_faces(Face* f, Face* group[4], Fixed* normals[4], intptr_t& step) {
+  f = Next_four(f, &Face::next_in_object, group, step);
   for (int k = 0; k < 4; ++k) normals[k] = &group[k]->normal.x;
   return f;
 }
 
 [[gnu::target("avx2")]] void Shade_with_avx2(const Light& light, Face* faces) {
   const Light_lanes lanes = Lanes_of(light);
+  intptr_t step = 0;
   for (Face* f = faces; f != nullptr;) {
     Face* group[4];
     Fixed* normals[4];
-    f = Next_four_faces(f, group, normals);
+    f = Next_four_faces(f, group, normals, step);
     Shade_four(lanes, group, Load_four(normals));
   }
 }
@@ -180,10 +182,11 @@ void Shade_faces(Face* faces) { Shade_faces(faces, Has_avx2); }
 [[gnu::target("avx2")]] void Turn_and_shade_with_avx2(Face* faces, const Matrix4& m) {
   const Light_lanes lanes = Lanes_of(Current_light());
   const Turn_lanes turn = Turn_lanes_of(m);
+  intptr_t step = 0;
   for (Face* f = faces; f != nullptr;) {
     Face* group[4];
     Fixed* normals[4];
-    f = Next_four_faces(f, group, normals);
+    f = Next_four_faces(f, group, normals, step);
     const Lanes3 turned = Turned(turn, Load_four(normals));
     Store_four(turned, normals);
     Shade_four(lanes, group, turned);

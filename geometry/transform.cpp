@@ -122,9 +122,10 @@ TALON_AVX2 Fixed Greatest(__m128i v) {
   const __m256i shift_z = _mm256_set1_epi64x(m.m[14]);
   __m128i low_x = _mm_set1_epi32(Fixed_max), low_y = low_x, low_z = low_x;
   __m128i high_x = _mm_set1_epi32(Fixed_min), high_y = high_x, high_z = high_x;
+  intptr_t step = 0;
   for (Vertex* v = object.vertices; v != nullptr;) {
     Vertex* group[4];
-    v = Next_four(v, &Vertex::next, group);
+    v = Next_four(v, &Vertex::next, group, step);
     Fixed* const points[4] = {&group[0]->x, &group[1]->x, &group[2]->x, &group[3]->x};
     const Lanes3 turned = Turned(turn, Load_four(points));
     const Lanes3 moved = {_mm256_add_epi64(turned.x, shift_x), _mm256_add_epi64(turned.y, shift_y),
@@ -144,9 +145,10 @@ TALON_AVX2 Fixed Greatest(__m128i v) {
 
 [[gnu::target("avx2")]] void Turn_normals_with_avx2(Face* faces, const Matrix4& m) {
   const Turn_lanes turn = Turn_lanes_of(m);
+  intptr_t step = 0;
   for (Face* f = faces; f != nullptr;) {
     Face* group[4];
-    f = Next_four(f, &Face::next_in_object, group);
+    f = Next_four(f, &Face::next_in_object, group, step);
     Fixed* const normals[4] = {&group[0]->normal.x, &group[1]->normal.x, &group[2]->normal.x,
                                &group[3]->normal.x};
     Store_four(Turned(turn, Load_four(normals)), normals);

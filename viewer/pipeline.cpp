@@ -59,9 +59,10 @@ bool Clip_codes_one_at_a_time(Vertex* v, uint8_t& clip_and) {
   const __m256i high_codes =
       _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{Clip_right} | uint64_t{Clip_below} << 16));
   const __m256i far = _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{0xFFFF} << 32));
+  intptr_t step = 0;
   while (v != nullptr) {
     Vertex* group[4];  // the last vertex repeated where fewer are left: its code is the same
-    Vertex* const rest = Next_four(v, &Vertex::next, group);
+    Vertex* const rest = Next_four(v, &Vertex::next, group, step);
     int64_t words[4];
     for (int k = 0; k < 4; ++k) std::memcpy(&words[k], group[k], sizeof words[k]);
     const __m256i lanes = _mm256_setr_epi64x(words[0], words[1], words[2], words[3]);
@@ -132,9 +133,10 @@ void Classify_face(Face& face) {
   const __m256i eye_x = _mm256_set1_epi64x(eye.x);
   const __m256i eye_y = _mm256_set1_epi64x(eye.y);
   const __m256i eye_z = _mm256_set1_epi64x(eye.z);
+  intptr_t step = 0;
   while (face != nullptr) {
     Face* group[4];  // the last face repeated where fewer are left: it is classified again
-    face = Next_four(face, &Face::next_in_object, group);
+    face = Next_four(face, &Face::next_in_object, group, step);
     if (!group[0]->ring || !group[1]->ring || !group[2]->ring || !group[3]->ring) {
       for (Face* f : group) Classify_face(*f);
       continue;
