@@ -765,20 +765,9 @@ void Write_rows(int16_t y, int rows, const int32_t* left, const int32_t* right, 
   writer.Finish();
 }
 
-}  // namespace
-
-Edge Make_edge(int16_t x, int16_t top, int32_t dx, int32_t dy) {
-  Edge edge;
-  Set_edge(edge, x, top, dx, dy);
-  return edge;
-}
-
-void Step_edge(Edge& edge) { Step(edge); }
-
-void Fill_face(const Face& face) {
-  Select_map_mask();
-  if (Video_pixels_direct() && Page_rows_in_order() &&
-      (Fill_with_avx2 ? Fill_plain_face_avx2 : Fill_plain_face_scalar)(face)) return;
+// Fill_face's path for the faces that the common face's path does not draw, with the map
+// mask's index selected.
+void Fill_general_face(const Face& face) {
   Face_edges list{edges.data(), 0, near_cuts.data(), 0};
   size_t ring = 0;
   int32_t x_min = INT32_MAX, x_max = INT32_MIN;
@@ -812,6 +801,39 @@ void Fill_face(const Face& face) {
   } else {
     Masked_spans writer(face.palette_index);
     fill(writer);
+  }
+}
+
+
+}  // namespace
+
+Edge Make_edge(int16_t x, int16_t top, int32_t dx, int32_t dy) {
+  Edge edge;
+  Set_edge(edge, x, top, dx, dy);
+  return edge;
+}
+
+void Step_edge(Edge& edge) { Step(edge); }
+
+void Fill_face(const Face& face) {
+  Select_map_mask();
+  if (Video_pixels_direct() && Page_rows_in_order() &&
+      (Fill_with_avx2 ? Fill_plain_face_avx2 : Fill_plain_face_scalar)(face)) return;
+  Fill_general_face(face);
+}
+
+// Nothing that a face's fill does changes the sequencer's index or the card's mode, so the
+// choice of path is made once for all of them.
+void Fill_faces(const std::vector<const Face*>& faces) {
+  if (faces.empty()) return;
+  Select_map_mask();
+  if (!Video_pixels_direct() || !Page_rows_in_order()) {
+    for (const Face* face : faces) Fill_general_face(*face);
+    return;
+  }
+  const auto plain = Fill_with_avx2 ? Fill_plain_face_avx2 : Fill_plain_face_scalar;
+  for (const Face* face : faces) {
+    if (!plain(*face)) Fill_general_face(*face);
   }
 }
 

@@ -3,6 +3,7 @@
 // bands, cutting it where its depth falls below the near limit. It reads only the screen side of
 // the vertices (x, y, depth) and the face's palette index.
 #include <cstdint>
+#include <vector>
 
 #include "geometry/object3d.h"
 
@@ -42,6 +43,8 @@ void Step_edge(Edge& edge);
 
 // Fills the face in its palette index. The ring is read as a closed polygon.
 void Fill_face(const Face& face);
+// Fill_face for each of the faces in turn.
+void Fill_faces(const std::vector<const Face*>& faces);
 
 // Writes `rows` spans of one colour from row y on, span r from left[r] to right[r] inclusive,
 // clipped to the screen. Expects the sequencer index at the map mask, as Fill_face leaves it.

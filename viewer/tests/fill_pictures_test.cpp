@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +125,31 @@ TEST(Fill_pictures, GeneratedFacesGiveTheirStoredPictures) {
       ASSERT_EQ(got, want) << "face " << line << " draws another picture"
                            << (lanes ? " with AVX2" : "");
     }
+  }
+}
+
+// A list of generated faces drawn by Fill_faces gives the page and map mask that Fill_face
+// gives drawing them one by one, with chain-4 off and on.
+TEST(Fill_pictures, AListOfFacesIsDrawnAsFaceByFace) {
+  harness::Power_on();
+  Set_unchained_mode();
+  Numbers numbers;
+  std::vector<std::unique_ptr<Corner_face>> faces;
+  for (int face = 0; face < 300; ++face) {
+    faces.push_back(std::make_unique<Corner_face>(
+        Generated_face(numbers), static_cast<uint8_t>(numbers.Between(1, 255))));
+  }
+  std::vector<const Face*> list;
+  for (const auto& face : faces) list.push_back(&face->face());
+  for (const bool chained : {false, true}) {
+    Port_out_word(Sequencer_port, chained ? 0x0E04 : 0x0604);
+    Clear_page();
+    for (const Face* face : list) Fill_face(*face);
+    const uint64_t one_by_one = Page_hash();
+    Clear_page();
+    Set_map_mask(0x05);
+    Fill_faces(list);
+    EXPECT_EQ(Page_hash(), one_by_one) << (chained ? "chain-4" : "unchained");
   }
 }
 
