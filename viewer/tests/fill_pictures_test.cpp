@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -128,16 +129,31 @@ TEST(Fill_pictures, GeneratedFacesGiveTheirStoredPictures) {
   }
 }
 
-// A list of generated faces drawn by Fill_faces gives the page and map mask that Fill_face
-// gives drawing them one by one, with chain-4 off and on.
+// A small face of three or four corners, as the faces of a model mostly are, with level
+// edges, ties and crossings as likely as not; some reach past the screen's top or bottom row.
+std::vector<Corner> Small_face(Numbers& numbers) {
+  const int spread = numbers.Between(1, 3) == 1 ? 3 : numbers.Between(4, 40);
+  const int cx = numbers.Between(0, 319), cy = numbers.Between(-10, 250);
+  std::vector<Corner> corners;
+  for (int i = numbers.Between(3, 4); i > 0; --i) {
+    corners.push_back({static_cast<int16_t>(std::clamp(cx + numbers.Between(-spread, spread), 0, 319)),
+                       static_cast<int16_t>(cy + numbers.Between(-spread, spread)), 50});
+  }
+  return corners;
+}
+
+// A list of faces drawn by Fill_faces gives the page and map mask that Fill_face gives drawing
+// them one by one, with chain-4 off and on: generated faces of every kind, and many small ones
+// drawn over each other.
 TEST(Fill_pictures, AListOfFacesIsDrawnAsFaceByFace) {
   harness::Power_on();
   Set_unchained_mode();
   Numbers numbers;
   std::vector<std::unique_ptr<Corner_face>> faces;
-  for (int face = 0; face < 300; ++face) {
+  for (int face = 0; face < 3000; ++face) {
     faces.push_back(std::make_unique<Corner_face>(
-        Generated_face(numbers), static_cast<uint8_t>(numbers.Between(1, 255))));
+        face < 300 ? Generated_face(numbers) : Small_face(numbers),
+        static_cast<uint8_t>(numbers.Between(1, 255))));
   }
   std::vector<const Face*> list;
   for (const auto& face : faces) list.push_back(&face->face());
