@@ -815,13 +815,15 @@ void Fill_general_face(const Face& face) {
 //
 // An edge slot of a face is its edge from corner k to the next. Each row, every slot whose edge
 // has started is stepped, and each side's x is that of its slot whose edge covers the row: from
-// its top row to the row before its bottom, or to its bottom on the face's last row. The down
-// side is left where the first band puts it, by x on its last row (the two sides start at the
-// top corner) and then ring order, as Fill_plain_face decides. A later band begins with the two
-// sides apart, and Fill_plain_face orders them by that: where it would put them the other way,
-// the spans here have no pixels on that row. So a face goes to the face-by-face paths where a
-// span has no pixel, or where a later band begins with the two sides at the same x; every face
-// drawn here gets exactly the spans Fill_plain_face gives it.
+// its top row to the row before its bottom, or to its bottom on the face's last row. The two
+// sides keep one order for the whole face, that of the first row where they are apart.
+// Fill_plain_face orders them band by band: by x on the band's first row, at the same x by x on
+// its last row, and at the same x there too by ring order. Where the first two would order them
+// the other way, the spans here have no pixel on that row; where the ring decides, the order
+// matters only if the sides are apart somewhere in the band. So a face goes to the face-by-face
+// paths where a span has no pixel, or where a band begins and ends with its sides at the same x
+// and has them apart between; every face drawn here gets exactly the spans Fill_plain_face gives
+// it.
 constexpr int Batch_faces = 8;
 
 struct Face_batch {
@@ -910,19 +912,20 @@ TALON_AVX2 __m256i Load_lanes(const int32_t* lanes) {
 [[gnu::target("avx2")]] void Draw_batch(Face_batch& batch) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi32(1);
+  const __m256i all = _mm256_set1_epi32(-1);
   const __m256i never = _mm256_set1_epi32(INT_MAX);
+  const __m256i lowest = _mm256_set1_epi32(INT_MIN);
   const __m256i corners = Load_lanes(batch.corners);
   const __m256i triangle = _mm256_cmpeq_epi32(corners, _mm256_set1_epi32(3));
-  const __m256i slot_used[4] = {_mm256_cmpgt_epi32(corners, zero),
-                                _mm256_cmpgt_epi32(corners, zero),
-                                _mm256_cmpgt_epi32(corners, zero),
+  const __m256i face_used = _mm256_cmpgt_epi32(corners, zero);
+  const __m256i slot_used[4] = {face_used, face_used, face_used,
                                 _mm256_cmpeq_epi32(corners, _mm256_set1_epi32(4))};
 
-  // The edges: slot k from corner k to the next.
-  __m256i x[4], next_x[4], fraction[4], remainder_less[4], run[4], run_and_direction[4];
-  __m256i remainder[4], top[4], bottom[4], down[4];
-  __m256i sloped[4];  // used and not level
-  __m256i ytop = never, ymax = _mm256_set1_epi32(INT_MIN);
+  // The edges: slot k from corner k to the next, its stepping parts as Set_edge makes them.
+  __m256i x[4], next_x[4], fraction[4], remainder[4], remainder_less[4], run[4],
+      run_and_direction[4];
+  __m256i top[4], bottom[4], down[4], sloped[4];  // sloped: used and not level
+  __m256i ytop = never, ymax = lowest;
   for (int k = 0; k < 4; ++k) {
     const __m256i from_x = Load_lanes(batch.x[k]), from_y = Load_lanes(batch.y[k]);
     __m256i to_x = Load_lanes(batch.x[(k + 1) & 3]), to_y = Load_lanes(batch.y[(k + 1) & 3]);
@@ -935,8 +938,8 @@ TALON_AVX2 __m256i Load_lanes(const int32_t* lanes) {
     x[k] = _mm256_blendv_epi8(to_x, from_x, down[k]);
     top[k] = _mm256_blendv_epi8(to_y, from_y, down[k]);
     bottom[k] = _mm256_blendv_epi8(from_y, to_y, down[k]);
-    const Edge_parts parts = Set_edges(x[k], _mm256_sub_epi32(_mm256_blendv_epi8(from_x, to_x, down[k]), x[k]),
-                                       _mm256_sub_epi32(bottom[k], top[k]));
+    const __m256i dx = _mm256_sub_epi32(_mm256_blendv_epi8(from_x, to_x, down[k]), x[k]);
+    const Edge_parts parts = Set_edges(x[k], dx, _mm256_sub_epi32(bottom[k], top[k]));
     next_x[k] = parts.next_x;
     fraction[k] = parts.fraction;
     remainder[k] = parts.remainder;
@@ -944,105 +947,104 @@ TALON_AVX2 __m256i Load_lanes(const int32_t* lanes) {
     run[k] = parts.run;
     run_and_direction[k] = _mm256_add_epi32(parts.run, parts.direction);
     ytop = _mm256_min_epi32(ytop, _mm256_blendv_epi8(never, top[k], slot_used[k]));
-    ymax = _mm256_max_epi32(ymax, _mm256_blendv_epi8(_mm256_set1_epi32(INT_MIN), bottom[k], slot_used[k]));
+    ymax = _mm256_max_epi32(ymax, _mm256_blendv_epi8(lowest, bottom[k], slot_used[k]));
   }
   const __m256i ylast = _mm256_min_epi32(ymax, _mm256_set1_epi32(Screen_height - 1));
 
-  // Two sides, as Fill_plain_face finds them on the ring's edges without the level ones: the
-  // down flags change twice around the ring. A slot's edge before it is the sloped one before it
-  // (an unused slot 3 is passed over as a level one is).
-  __m256i changes = zero, down_first = zero, none_before = _mm256_set1_epi32(-1);
+  // Two sides, as Fill_plain_face finds them among the ring's edges without the level ones: the
+  // down flags change twice around the ring. The edge before a slot's is the sloped one before
+  // it (an unused slot 3 is passed over as a level one is).
+  __m256i changes = zero;
   for (int k = 0; k < 4; ++k) {
     const int back_1 = (k + 3) & 3, back_2 = (k + 2) & 3, back_3 = (k + 1) & 3;
     const __m256i before = _mm256_blendv_epi8(
         _mm256_blendv_epi8(down[back_3], down[back_2], sloped[back_2]), down[back_1],
         sloped[back_1]);
-    const __m256i turns = _mm256_and_si256(_mm256_xor_si256(down[k], before), sloped[k]);
-    changes = _mm256_sub_epi32(changes, turns);
-    // The down side comes first in the ring where it starts at the first sloped edge.
-    down_first = _mm256_or_si256(
-        down_first, _mm256_and_si256(_mm256_and_si256(turns, down[k]), none_before));
-    none_before = _mm256_andnot_si256(sloped[k], none_before);
+    changes = _mm256_sub_epi32(changes,
+                               _mm256_and_si256(_mm256_xor_si256(down[k], before), sloped[k]));
   }
   const __m256i candidate =
       _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(changes, _mm256_set1_epi32(2)),
-                                        _mm256_cmpgt_epi32(ytop, _mm256_set1_epi32(-1))),
-                       slot_used[0]);
+                                        _mm256_cmpgt_epi32(ytop, all)),
+                       face_used);
 
-  // Where each slot's edge covers rows, the first band's last row, and the faces' rows.
+  // The rows each slot's edge covers: from its top, if that is above the face's last row, to
+  // the row before its bottom, or to its bottom where that is the face's last row.
   __m256i start[4], end[4];
-  __m256i first_end = never;
   for (int k = 0; k < 4; ++k) {
-    const __m256i used = _mm256_and_si256(sloped[k], _mm256_cmpgt_epi32(ylast, top[k]));
-    start[k] = _mm256_blendv_epi8(never, top[k], used);
+    start[k] = _mm256_blendv_epi8(never, top[k],
+                                  _mm256_and_si256(sloped[k], _mm256_cmpgt_epi32(ylast, top[k])));
     end[k] = _mm256_sub_epi32(bottom[k], _mm256_cmpeq_epi32(bottom[k], ylast));
-    first_end = _mm256_min_epi32(
-        first_end, _mm256_blendv_epi8(never, bottom[k], _mm256_cmpeq_epi32(start[k], ytop)));
   }
-  first_end = _mm256_min_epi32(first_end, _mm256_set1_epi32(Screen_height - 1));
-  const __m256i first_last =
-      _mm256_sub_epi32(_mm256_sub_epi32(first_end, one), _mm256_cmpeq_epi32(first_end, ylast));
-  const __m256i face_rows = _mm256_and_si256(
-      _mm256_add_epi32(_mm256_sub_epi32(ylast, ytop), one), _mm256_cmpgt_epi32(ylast, ytop));
+  // A face starting on the bottom row draws nothing.
+  const __m256i face_rows = _mm256_and_si256(_mm256_sub_epi32(_mm256_sub_epi32(ylast, ytop), all),
+                                             _mm256_cmpgt_epi32(ylast, ytop));
   alignas(32) int32_t rows_of[Batch_faces];
   _mm256_store_si256(reinterpret_cast<__m256i*>(rows_of), _mm256_and_si256(face_rows, candidate));
   int most_rows = 0;
   for (int lane = 0; lane < batch.count; ++lane) most_rows = std::max(most_rows, rows_of[lane]);
 
-  // The rows.
+  // The rows. Bands begin on the top row and wherever an edge starts, and end on the row before
+  // the next one begins or on the last row.
   __m256i y = ytop;
-  __m256i least_gap = never, most_gap = _mm256_set1_epi32(INT_MIN);
-  __m256i down_left = zero, tie = zero;
+  __m256i begins = all;
+  __m256i least_gap = never, most_gap = lowest;  // of up x less down x
+  __m256i down_left = all, apart = zero;         // the sides' order; whether it is known yet
+  __m256i tied_start = zero, differs = zero;     // in the band so far
+  __m256i unsure = zero;
   for (int r = 0; r < most_rows; ++r) {
-    __m256i down_x = zero, up_x = zero, starts = zero;
+    __m256i down_x = zero, up_x = zero, begins_next = zero;
+    const __m256i y_next = _mm256_add_epi32(y, one);
     for (int k = 0; k < 4; ++k) {
       const __m256i covers =
           _mm256_andnot_si256(_mm256_cmpgt_epi32(start[k], y), _mm256_cmpgt_epi32(end[k], y));
       const __m256i here = _mm256_and_si256(x[k], covers);
       down_x = _mm256_or_si256(down_x, _mm256_and_si256(here, down[k]));
       up_x = _mm256_or_si256(up_x, _mm256_andnot_si256(down[k], here));
-      starts = _mm256_or_si256(starts, _mm256_cmpeq_epi32(start[k], y));
+      begins_next = _mm256_or_si256(begins_next, _mm256_cmpeq_epi32(start[k], y_next));
     }
     _mm256_store_si256(reinterpret_cast<__m256i*>(batch_rows.down_x[r]), down_x);
     _mm256_store_si256(reinterpret_cast<__m256i*>(batch_rows.up_x[r]), up_x);
+
     const __m256i in_face = _mm256_cmpgt_epi32(face_rows, _mm256_set1_epi32(r));
     const __m256i gap = _mm256_sub_epi32(up_x, down_x);
     least_gap = _mm256_min_epi32(least_gap, _mm256_blendv_epi8(never, gap, in_face));
-    most_gap = _mm256_max_epi32(most_gap,
-                                _mm256_blendv_epi8(_mm256_set1_epi32(INT_MIN), gap, in_face));
-    // The first band's order, by x on its last row: down left unless up ends further left, or
-    // at the same x where the down side comes first in the ring. (Where a level top edge starts
-    // the sides apart, any other order than that of the first row leaves spans without pixels.)
-    const __m256i choose = _mm256_blendv_epi8(_mm256_cmpgt_epi32(gap, zero),
-                                              _mm256_cmpgt_epi32(gap, _mm256_set1_epi32(-1)),
-                                              down_first);
-    down_left = _mm256_blendv_epi8(down_left, choose, _mm256_cmpeq_epi32(y, first_last));
-    tie = _mm256_or_si256(
-        tie, _mm256_and_si256(_mm256_and_si256(starts, _mm256_cmpgt_epi32(y, ytop)),
-                              _mm256_and_si256(_mm256_cmpeq_epi32(gap, zero), in_face)));
+    most_gap = _mm256_max_epi32(most_gap, _mm256_blendv_epi8(lowest, gap, in_face));
+    const __m256i tie = _mm256_cmpeq_epi32(gap, zero);
+    const __m256i first_apart = _mm256_andnot_si256(_mm256_or_si256(tie, apart), in_face);
+    down_left = _mm256_blendv_epi8(down_left, _mm256_cmpgt_epi32(gap, zero), first_apart);
+    apart = _mm256_or_si256(apart, first_apart);
+    tied_start = _mm256_blendv_epi8(tied_start, tie, begins);
+    differs = _mm256_or_si256(_mm256_andnot_si256(begins, differs), _mm256_andnot_si256(tie, all));
+    const __m256i band_ends = _mm256_or_si256(begins_next, _mm256_cmpeq_epi32(y, ylast));
+    unsure = _mm256_or_si256(
+        unsure, _mm256_and_si256(_mm256_and_si256(band_ends, tied_start),
+                                 _mm256_and_si256(_mm256_and_si256(tie, differs), in_face)));
+    begins = begins_next;
+
     // Every edge that has started moves on to the next row.
     for (int k = 0; k < 4; ++k) {
-      const __m256i started = _mm256_cmpgt_epi32(_mm256_add_epi32(y, one), start[k]);
+      const __m256i started = _mm256_cmpgt_epi32(y_next, start[k]);
       const __m256 less = _mm256_castsi256_ps(_mm256_sub_epi32(fraction[k], remainder[k]));
       const __m256 borrowed =
           _mm256_castsi256_ps(_mm256_sub_epi32(fraction[k], remainder_less[k]));
       const __m256i moved_fraction = _mm256_castps_si256(_mm256_blendv_ps(less, borrowed, less));
       const __m256i moved_next_x = _mm256_add_epi32(
-          next_x[k], _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(run[k]),
-                                                          _mm256_castsi256_ps(run_and_direction[k]),
-                                                          less)));
+          next_x[k],
+          _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(run[k]),
+                                               _mm256_castsi256_ps(run_and_direction[k]), less)));
       x[k] = _mm256_blendv_epi8(x[k], next_x[k], started);
       next_x[k] = _mm256_blendv_epi8(next_x[k], moved_next_x, started);
       fraction[k] = _mm256_blendv_epi8(fraction[k], moved_fraction, started);
     }
-    y = _mm256_add_epi32(y, one);
+    y = y_next;
   }
 
-  // Drawn here: no span without a pixel, no later band beginning at a tie.
+  // Drawn here: no span without a pixel, and no band whose order the ring decides.
   const __m256i empty = _mm256_blendv_epi8(_mm256_cmpgt_epi32(most_gap, zero),
                                            _mm256_cmpgt_epi32(zero, least_gap), down_left);
   const int drawn = _mm256_movemask_ps(
-      _mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(empty, tie), candidate)));
+      _mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(empty, unsure), candidate)));
   const int lefts = _mm256_movemask_ps(_mm256_castsi256_ps(down_left));
   alignas(32) int32_t top_of[Batch_faces];
   _mm256_store_si256(reinterpret_cast<__m256i*>(top_of), ytop);
@@ -1060,7 +1062,7 @@ TALON_AVX2 __m256i Load_lanes(const int32_t* lanes) {
     const int32_t* right = left_down ? &batch_rows.up_x[0][lane] : &batch_rows.down_x[0][lane];
     const __m128i pattern = _mm_set1_epi8(static_cast<char>(face.palette_index));
     uint8_t* row = Video_pixel_bytes(Row_offset(top_of[lane]));
-    bool no_pixel = false;
+    bool no_pixel = false;  // never: such faces went the other way
     for (int r = 0; r < rows; ++r, row += 4 * Bytes_per_row) {
       Plain_span_avx2(row, left[r * Batch_faces], right[r * Batch_faces], pattern, no_pixel);
     }
