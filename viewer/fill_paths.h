@@ -1,0 +1,67 @@
+#pragma once
+// The fill's ways of drawing faces, as Fill_faces chooses between them: the fill's own files
+// share them, nothing else includes this.
+#include <cstdint>
+#include <vector>
+
+#include "geometry/fixed_avx2.h"
+#include "geometry/object3d.h"
+#include "platform/ports.h"
+#include "viewer/display.h"
+
+namespace fill_paths {
+
+// The common face's path, its bands' edges stepped in lanes (only where Fill_with_avx2, the
+// map mask's index selected, the card's pixel bytes written directly and the drawing page's rows
+// in order): false where the face is not such a face, or must be drawn by Fill_general_face.
+bool Fill_plain_face_avx2(const Face& face);
+
+// Fill_face's path for every other face, with the map mask's index selected.
+void Fill_general_face(const Face& face);
+
+// The address of the drawing page's row y.
+inline uint16_t Row_offset(int y) {
+  return static_cast<uint16_t>(Drawing_page_offset + y * Bytes_per_row);
+}
+
+// Sets the map mask as the plane-masked stores of the span xl..xr leave it: its last byte's edge
+// mask, or both ends' masks where the span lies within one byte.
+inline void Leave_map_mask(int32_t xl, int32_t xr) {
+  const uint8_t right = Right_edge_mask[xr & 3];
+  Port_out(Sequencer_data_port, xl >> 2 == xr >> 2 ? Left_edge_mask[xl & 3] & right : right);
+}
+
+// Pixels xl to xr of the row whose pixel bytes start at `row`, written straight into them in the
+// colour repeated in `pattern`, as the common face's path writes them; a span without a pixel
+// is only noted in empty_span. Spans of up to 16 pixels go without a jump: the span's bytes of a
+// 16-byte load are replaced by the colour's, chosen by a mask of its first n bytes. A page row
+// is followed by others, so the 16 bytes never reach beyond the card's memory.
+TALON_AVX2 void Plain_span_avx2(uint8_t* row, int32_t xl, int32_t xr, __m128i pattern,
+                                bool& empty_span) {
+  // The mask of a 16-byte word's first n bytes starts at First_16_bytes + 16 - n.
+  alignas(32) static constexpr uint8_t First_16_bytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                             0xFF, 0xFF, 0xFF, 0xFF};
+  const int32_t n = xr - xl + 1;
+  uint8_t* const at = row + xl;
+  auto* const word = reinterpret_cast<__m128i*>(at);
+  if (static_cast<uint32_t>(n - 1) < 16) {
+    const __m128i mask =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(First_16_bytes + 16 - n));
+    _mm_storeu_si128(word, _mm_blendv_epi8(_mm_loadu_si128(word), pattern, mask));
+  } else if (n > 16) {
+    for (int32_t i = 0; i < n - 16; i += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), pattern);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n - 16), pattern);
+  } else {
+    empty_span = true;
+  }
+}
+
+}  // namespace fill_paths
+
+// Fill_faces where Fill_with_avx2, on a card whose pixel bytes are written directly and a
+// drawing page whose rows are in order, with the map mask's index selected
+// (viewer/fill_lanes.cpp).
+void Fill_faces_in_lanes(const std::vector<const Face*>& faces);
