@@ -49,12 +49,6 @@ void Project_all() {
   }
 }
 
-void Fill_drawn() {
-  for (const Face* face = Face_draw_list; face != nullptr; face = face->next_drawn) {
-    if (face->drawn) Fill_face(*face);
-  }
-}
-
 // Allocations per iteration of the timed loop.
 void Count_allocations(benchmark::State& state, long before) {
   state.counters["allocations"] = benchmark::Counter(static_cast<double>(Allocations() - before),
@@ -192,7 +186,7 @@ BENCHMARK(BM_Sort_sorted);
 void BM_Fill_faces(benchmark::State& state) {
   Scene();
   long before = Allocations();
-  for (auto _ : state) Fill_drawn();
+  for (auto _ : state) Fill_faces(Faces_to_draw());
   Count_allocations(state, before);
 }
 BENCHMARK(BM_Fill_faces);
