@@ -39,12 +39,14 @@ namespace {
 
 constexpr int Batch_faces = 8;
 
+// The lanes past `count` hold what the last batch left there, or nothing: their results are
+// not used.
 struct Face_batch {
-  const Face* faces[Batch_faces];
+  const Face* faces[Batch_faces] = {};
   int count = 0;
-  alignas(32) int32_t corners[Batch_faces];  // 3 or 4; 0 where the lanes leave the face alone
-  alignas(32) int32_t x[4][Batch_faces];     // corner k of each face
-  alignas(32) int32_t y[4][Batch_faces];
+  alignas(32) int32_t corners[Batch_faces] = {};  // 3 or 4; 0 where the lanes leave the face
+  alignas(32) int32_t x[4][Batch_faces] = {};     // corner k of each face
+  alignas(32) int32_t y[4][Batch_faces] = {};
 };
 
 // The sides' x on each row from each face's top, a face in each lane of a row.

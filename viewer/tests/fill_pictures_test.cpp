@@ -143,8 +143,9 @@ std::vector<Corner> Small_face(Numbers& numbers) {
 }
 
 // A list of faces drawn by Fill_faces gives the page and map mask that Fill_face gives drawing
-// them one by one, with chain-4 off and on: generated faces of every kind, and many small ones
-// drawn over each other.
+// them one by one, with chain-4 off and on, with and without AVX2 (where the lanes draw the
+// common faces eight at a time): generated faces of every kind, and many small ones drawn over
+// each other.
 TEST(Fill_pictures, AListOfFacesIsDrawnAsFaceByFace) {
   harness::Power_on();
   Set_unchained_mode();
@@ -157,16 +158,23 @@ TEST(Fill_pictures, AListOfFacesIsDrawnAsFaceByFace) {
   }
   std::vector<const Face*> list;
   for (const auto& face : faces) list.push_back(&face->face());
-  for (const bool chained : {false, true}) {
-    Port_out_word(Sequencer_port, chained ? 0x0E04 : 0x0604);
-    Clear_page();
-    for (const Face* face : list) Fill_face(*face);
-    const uint64_t one_by_one = Page_hash();
-    Clear_page();
-    Set_map_mask(0x05);
-    Fill_faces(list);
-    EXPECT_EQ(Page_hash(), one_by_one) << (chained ? "chain-4" : "unchained");
+  const bool avx2 = Fill_with_avx2;
+  for (const bool lanes : {false, true}) {
+    if (lanes && !avx2) continue;
+    Fill_with_avx2 = lanes;
+    for (const bool chained : {false, true}) {
+      Port_out_word(Sequencer_port, chained ? 0x0E04 : 0x0604);
+      Clear_page();
+      for (const Face* face : list) Fill_face(*face);
+      const uint64_t one_by_one = Page_hash();
+      Clear_page();
+      Set_map_mask(0x05);
+      Fill_faces(list);
+      EXPECT_EQ(Page_hash(), one_by_one)
+          << (chained ? "chain-4" : "unchained") << (lanes ? ", AVX2" : "");
+    }
   }
+  Fill_with_avx2 = avx2;
 }
 
 }  // namespace
