@@ -1,15 +1,17 @@
 #pragma once
 // The fixed-point arithmetic of the AVX2 paths (the transforms, the shading): four products at a
 // time, each exactly the one Fixed_mul gives, so that these paths compute what the scalar
-// formulas do. Functions that use them carry TALON_AVX2's target and run only where Has_avx2.
+// formulas do. Functions that use them carry TALON_AVX2's target and run only where Has_avx2;
+// on a target that is not x86 there are none.
+#include "platform/x86.h"
+
+#if TALON_X86
 #include <immintrin.h>
 
 #include "geometry/list_walk.h"
 #include "geometry/object3d.h"
 
 #define TALON_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
-
-inline const bool Has_avx2 = __builtin_cpu_supports("avx2");
 
 // Fixed_mul of the low halves of a's and b's 64-bit lanes, rounded as it rounds (plus 8000h,
 // then bits 16 up), in the low halves.
@@ -103,3 +105,5 @@ TALON_AVX2 __m256i Turned_column(const Turn_lanes& t, const Lanes3& v, int c) {
 TALON_AVX2 Lanes3 Turned(const Turn_lanes& t, const Lanes3& v) {
   return {Turned_column(t, v, 0), Turned_column(t, v, 1), Turned_column(t, v, 2)};
 }
+
+#endif  // TALON_X86

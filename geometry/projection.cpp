@@ -94,6 +94,7 @@ void Project_one_by_one(Vertex* v) {
   for (; v != nullptr; v = v->next) Project(*v);
 }
 
+#if TALON_X86
 // Project_point for four vertices at once with AVX2, for the common case. The view coordinates
 // are Fixed_mul's products with wrapped sums. Each divide's quotient rounded half up is the
 // floor of (product + ceil(divisor / 2)) / divisor, which a double estimate gives to within one
@@ -249,11 +250,14 @@ TALON_AVX2 __m256i Coordinates(const Vertex& low, const Vertex& high) {
     v = v3->next;
   }
 }
+#endif  // TALON_X86
 
 }  // namespace
 
-void Project_vertex_list(Vertex* first, bool avx2) {
+void Project_vertex_list(Vertex* first, [[maybe_unused]] bool avx2) {
+#if TALON_X86
   if (avx2) return Project_with_avx2(first);
+#endif
   Project_one_by_one(first);
 }
 

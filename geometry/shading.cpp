@@ -104,6 +104,7 @@ uint8_t Shaded_index(const Light& light, const Face& face) {
 
 void Shade_face(Face* face) { face->palette_index = Shaded_index(Current_light(), *face); }
 
+#if TALON_X86
 namespace {
 
 // Shaded_index for four faces at once with AVX2, step for step: the products are Fixed_mul's,
@@ -170,15 +171,19 @@ TALON_AVX2 Face* Next_four_faces(Face* f, Face* group[4], Fixed* normals[4], int
 }
 
 }  // namespace
+#endif  // TALON_X86
 
-void Shade_faces(Face* faces, bool avx2) {
+void Shade_faces(Face* faces, [[maybe_unused]] bool avx2) {
   const Light light = Current_light();
+#if TALON_X86
   if (avx2) return Shade_with_avx2(light, faces);
+#endif
   for (Face* f = faces; f; f = f->next_in_object) f->palette_index = Shaded_index(light, *f);
 }
 
 void Shade_faces(Face* faces) { Shade_faces(faces, Has_avx2); }
 
+#if TALON_X86
 [[gnu::target("avx2")]] void Turn_and_shade_with_avx2(Face* faces, const Matrix4& m) {
   const Light_lanes lanes = Lanes_of(Current_light());
   const Turn_lanes turn = Turn_lanes_of(m);
@@ -192,6 +197,7 @@ void Shade_faces(Face* faces) { Shade_faces(faces, Has_avx2); }
     Shade_four(lanes, group, turned);
   }
 }
+#endif  // TALON_X86
 
 void object3d::Calculate_normals() {
   for (Face* f = faces; f; f = f->next_in_object) Calculate_face_normal(f);

@@ -2,6 +2,7 @@
 // Flat shading: one directional light and an ambient level turn a face's unit normal, its own
 // intensity and its hue into the palette index it is drawn with.
 #include "geometry/object3d.h"
+#include "platform/x86.h"
 
 // Unit vector from the scene toward the light, diffuse strength and ambient level, 0 to 1.0.
 extern Point3 Light_vector;
@@ -31,9 +32,11 @@ void Shade_faces(Face* faces);
 // The same with the path named: four faces at a time with AVX2 (only where Has_avx2) or one at
 // a time; both give every face the same index.
 void Shade_faces(Face* faces, bool avx2);
+#if TALON_X86
 // The normals of the faces from `faces` on turned by m's first three rows as Transform_geometry
 // turns them, then Shade_faces, in one walk of the list; only where Has_avx2.
 void Turn_and_shade_with_avx2(Face* faces, const Matrix4& m);
+#endif
 
 // The shade step 0 .. 15 of a brightness 0 .. 1.0.
 int Shade_step(Fixed brightness);

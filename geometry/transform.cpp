@@ -96,6 +96,7 @@ void Set_matrix(Fixed m0, Fixed m1, Fixed m2, Fixed m3, Fixed m4, Fixed m5, Fixe
   for (int i = 0; i < 16; ++i) m.m[i] = values[i];
 }
 
+#if TALON_X86
 namespace {
 
 // The AVX2 paths: four points or four normals at a time, in lanes, with the scalar formulas'
@@ -156,13 +157,16 @@ TALON_AVX2 Fixed Greatest(__m128i v) {
 }
 
 }  // namespace
+#endif  // TALON_X86
 
-void Transform_object(object3d& object, const Matrix4& m, bool avx2) {
+void Transform_object(object3d& object, const Matrix4& m, [[maybe_unused]] bool avx2) {
+#if TALON_X86
   if (avx2) {
     Move_points_with_avx2(object, m);
     Turn_normals_with_avx2(object.faces, m);
     return;
   }
+#endif
   Bounds box;
   for (Vertex* v = object.vertices; v; v = v->next) {
     Point3 moved = Point(m, {v->x, v->y, v->z});
@@ -181,10 +185,13 @@ void object3d::Transform_geometry(const Matrix4& m) { Transform_object(*this, m,
 // An object whose Transform_geometry is object3d's own has its normals turned and its faces
 // shaded in one walk of its faces; any other takes the two steps, so an override still runs.
 void object3d::Apply_matrix(Matrix4 m) {
+#if TALON_X86
   if (Has_avx2 && typeid(*this) == typeid(object3d)) {
     Move_points_with_avx2(*this, m);
     Turn_and_shade_with_avx2(faces, m);
-  } else {
+  } else
+#endif
+  {
     Transform_geometry(m);
     Shade_faces(faces);
   }

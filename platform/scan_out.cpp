@@ -1,11 +1,14 @@
 #include "platform/scan_out.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/vga.h"
+#include "platform/x86.h"
+
+#if TALON_X86
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -95,6 +98,7 @@ void Row_rgb(const uint32_t* words, int count, uint32_t* out, const uint32_t* ab
   for (; i < count; ++i) Word_rgb(words[i], out + 4 * i);
 }
 
+#if TALON_X86
 // Row_rgb for a row with one above it, comparing eight words at a time in AVX2's registers:
 // most of a picture is runs of rows that are alike, which this goes through in half the steps.
 [[gnu::target("avx2")]] void Row_rgb_avx2(const uint32_t* words, int count, uint32_t* out,
@@ -116,8 +120,7 @@ void Row_rgb(const uint32_t* words, int count, uint32_t* out, const uint32_t* ab
   }
   for (; i < count; ++i) Word_rgb(words[i], out + 4 * i);
 }
-
-const bool Has_avx2 = __builtin_cpu_supports("avx2");
+#endif  // TALON_X86
 
 // The pixels of `count` memory words brought up to date, eight words at a time: where a word
 // differs from the one in `kept` (or everywhere, with `all`), the eight are looked up into `out`
@@ -139,6 +142,7 @@ bool Update_words(const uint32_t* words, uint32_t* kept, uint32_t* out, int coun
   return changed != 0;
 }
 
+#if TALON_X86
 // Update_words with the eight words compared, and their colours compared and stored, in AVX2's
 // registers.
 [[gnu::target("avx2")]] bool Update_words_avx2(const uint32_t* words, uint32_t* kept,
@@ -221,6 +225,9 @@ AVX512_VBMI bool Update_words_avx512_vbmi(const uint32_t* words, uint32_t* kept,
 const bool Has_avx512_vbmi = __builtin_cpu_supports("avx512f") &&
                              __builtin_cpu_supports("avx512bw") &&
                              __builtin_cpu_supports("avx512vbmi");
+#else
+constexpr bool Has_avx512_vbmi = false;
+#endif  // TALON_X86
 
 // Calls row(r, words, count) for each row with the run of memory words it shows, split where the
 // 64 KB address space wraps or where the addressing mode spreads a row's words apart.
@@ -280,10 +287,15 @@ void Scan_out_rgb(uint32_t* pixels) {
     // The page is one run of memory words, rows one after the other.
     const uint32_t* page = &Vga.memory[f.start];
     Row_rgb(page, f.clocks, pixels, nullptr, nullptr);
+#if TALON_X86
+    const auto row_rgb = Has_avx2 ? Row_rgb_avx2 : Row_rgb;
+#else
+    const auto row_rgb = Row_rgb;
+#endif
     for (int r = 1; r < f.format.height; ++r) {
       std::size_t at = static_cast<std::size_t>(r) * f.clocks;
-      (Has_avx2 ? Row_rgb_avx2 : Row_rgb)(page + at, f.clocks, pixels + at * 4,
-                                          page + at - f.clocks, pixels + (at - f.clocks) * 4);
+      row_rgb(page + at, f.clocks, pixels + at * 4, page + at - f.clocks,
+              pixels + (at - f.clocks) * 4);
     }
     return;
   }
@@ -327,9 +339,13 @@ bool Rgb_picture::Update() {
     std::fill(pixels_.begin(), pixels_.end(), colours.rgb[0]);
     return true;
   }
-  auto update = path_ == Path::avx512_vbmi ? Update_words_avx512_vbmi
-                : path_ == Path::avx2        ? Update_words_avx2
-                                             : Update_words;
+#if TALON_X86
+  const auto update = path_ == Path::avx512_vbmi ? Update_words_avx512_vbmi
+                      : path_ == Path::avx2      ? Update_words_avx2
+                                                 : Update_words;
+#else
+  const auto update = Update_words;  // the only path built for this target
+#endif
   const uint32_t words = static_cast<uint32_t>(words_.size());
   if (f.shift == 0 && f.pitch == f.clocks && f.start + words <= 0x10000u)
     return update(&Vga.memory[f.start], words_.data(), pixels_.data(), static_cast<int>(words),

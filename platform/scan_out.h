@@ -48,7 +48,7 @@ class Rgb_picture {
   static Path Fastest();
 
  private:
-  Path path_ = Fastest();
+  [[maybe_unused]] Path path_ = Fastest();  // only the plain path is built beyond x86
   bool graphics_ = false;
   int width_ = 0, height_ = 0;
   uint64_t colours_ = 0;         // the version of the colour table the pixels are made of

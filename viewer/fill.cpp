@@ -17,7 +17,6 @@ int16_t Near_limit = 1;
 bool Fill_with_avx2 = Has_avx2;
 
 using fill_paths::Leave_map_mask;
-using fill_paths::Plain_span_avx2;
 using fill_paths::Row_offset;
 
 namespace {
@@ -561,6 +560,7 @@ struct Plain_band {
   moving.Store(left, right);
 }
 
+#if TALON_X86
 // Two edges of a band in the lanes of registers, left then right, stepped together: a borrow
 // chooses by its lane's sign bit what Step's masks choose, so that each lane steps as Step does,
 // bit for bit.
@@ -626,7 +626,7 @@ static_assert(offsetof(Edge, next_x) == offsetof(Edge, x) + 4 &&
   for (int left_rows = rows;;) {
     left_x = _mm_cvtsi128_si32(lanes.x);
     right_x = _mm_extract_epi32(lanes.x, 1);
-    Plain_span_avx2(row, left_x, right_x, pattern, empty_span);
+    fill_paths::Plain_span_avx2(row, left_x, right_x, pattern, empty_span);
     if (--left_rows == 0) break;
     row += 4 * Bytes_per_row;
     lanes.Step();
@@ -637,6 +637,7 @@ static_assert(offsetof(Edge, next_x) == offsetof(Edge, x) + 4 &&
   lanes.Step();
   lanes.Store(left, right);
 }
+#endif  // TALON_X86
 
 // Draws the face if it is such a face; false if it is not, or if it must be drawn again on the
 // general path. With Lanes (only where Fill_with_avx2), its bands step their edges in lanes.
@@ -706,8 +707,12 @@ template <bool Lanes>
       if (a.x == b.x) swap = Ends_right_of(a, b, rows);
       const bool down_left = down_first != swap;
       band.row = Video_pixel_bytes(Row_offset(y));
-      (Lanes ? Draw_plain_band_avx2 : Draw_plain_band)(down_left ? d : u, down_left ? u : d,
-                                                       rows, band);
+      Edge& left = down_left ? d : u;
+      Edge& right = down_left ? u : d;
+#if TALON_X86
+      if constexpr (Lanes) Draw_plain_band_avx2(left, right, rows, band); else
+#endif
+      Draw_plain_band(left, right, rows, band);
     }
     y = band_end;
     if (d.bottom == y) down = down + 1 == count ? 0 : down + 1;
@@ -735,9 +740,11 @@ void Write_rows(int16_t y, int rows, const int32_t* left, const int32_t* right, 
 
 namespace fill_paths {
 
+#if TALON_X86
 [[gnu::target("avx2")]] bool Fill_plain_face_avx2(const Face& face) {
   return Fill_plain_face<true>(face);
 }
+#endif
 
 void Fill_general_face(const Face& face) {
   Face_edges list{edges.data(), 0, near_cuts.data(), 0};
@@ -788,10 +795,13 @@ void Step_edge(Edge& edge) { Step(edge); }
 
 void Fill_face(const Face& face) {
   Select_map_mask();
-  if (Video_pixels_direct() && Page_rows_in_order() &&
-      (Fill_with_avx2 ? fill_paths::Fill_plain_face_avx2 : Fill_plain_face_scalar)(face)) {
-    return;
-  }
+#if TALON_X86
+  const auto fill_plain =
+      Fill_with_avx2 ? fill_paths::Fill_plain_face_avx2 : Fill_plain_face_scalar;
+#else
+  const auto fill_plain = Fill_plain_face_scalar;
+#endif
+  if (Video_pixels_direct() && Page_rows_in_order() && fill_plain(face)) return;
   fill_paths::Fill_general_face(face);
 }
 
@@ -804,7 +814,9 @@ void Fill_faces(const std::vector<const Face*>& faces) {
     for (const Face* face : faces) fill_paths::Fill_general_face(*face);
     return;
   }
+#if TALON_X86
   if (Fill_with_avx2) return Fill_faces_in_lanes(faces);
+#endif
   for (const Face* face : faces) {
     if (!Fill_plain_face_scalar(*face)) fill_paths::Fill_general_face(*face);
   }

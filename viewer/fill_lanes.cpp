@@ -16,6 +16,9 @@
 // paths where a span has no pixel, or where a band begins and ends with its sides at the same x
 // and has them apart between; every face drawn here gets exactly the spans Fill_plain_face gives
 // it.
+#include "platform/x86.h"
+
+#if TALON_X86
 #include <immintrin.h>
 
 #include <algorithm>
@@ -296,3 +299,4 @@ void Fill_faces_in_lanes(const std::vector<const Face*>& faces) {
   }
   if (batch.count > 0) Draw_batch(batch);
 }
+#endif  // TALON_X86

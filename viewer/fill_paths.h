@@ -11,10 +11,12 @@
 
 namespace fill_paths {
 
+#if TALON_X86
 // The common face's path, its bands' edges stepped in lanes (only where Fill_with_avx2, the
 // map mask's index selected, the card's pixel bytes written directly and the drawing page's rows
 // in order): false where the face is not such a face, or must be drawn by Fill_general_face.
 bool Fill_plain_face_avx2(const Face& face);
+#endif
 
 // Fill_face's path for every other face, with the map mask's index selected.
 void Fill_general_face(const Face& face);
@@ -31,6 +33,7 @@ inline void Leave_map_mask(int32_t xl, int32_t xr) {
   Port_out(Sequencer_data_port, xl >> 2 == xr >> 2 ? Left_edge_mask[xl & 3] & right : right);
 }
 
+#if TALON_X86
 // Pixels xl to xr of the row whose pixel bytes start at `row`, written straight into them in the
 // colour repeated in `pattern`, as the common face's path writes them; a span without a pixel
 // is only noted in empty_span. Spans of up to 16 pixels go without a jump: the span's bytes of a
@@ -58,10 +61,13 @@ TALON_AVX2 void Plain_span_avx2(uint8_t* row, int32_t xl, int32_t xr, __m128i pa
     empty_span = true;
   }
 }
+#endif  // TALON_X86
 
 }  // namespace fill_paths
 
+#if TALON_X86
 // Fill_faces where Fill_with_avx2, on a card whose pixel bytes are written directly and a
 // drawing page whose rows are in order, with the map mask's index selected
 // (viewer/fill_lanes.cpp).
 void Fill_faces_in_lanes(const std::vector<const Face*>& faces);
+#endif

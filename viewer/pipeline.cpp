@@ -38,6 +38,7 @@ bool Clip_codes_one_at_a_time(Vertex* v, uint8_t& clip_and) {
   return true;
 }
 
+#if TALON_X86
 // Clip_codes_one_at_a_time four vertices at a time with AVX2: a vertex's screen x, y and depth,
 // the first three 16-bit words of the record, are compared with the limits in the words of one
 // 64-bit lane. A group with a vertex beyond the far limit is left to the one-at-a-time loop.
@@ -82,6 +83,7 @@ bool Clip_codes_one_at_a_time(Vertex* v, uint8_t& clip_and) {
   }
   return true;
 }
+#endif  // TALON_X86
 
 void Draw_no_face(object3d& object) {
   for (Face* face = object.faces; face != nullptr; face = face->next_in_object) face->drawn = false;
@@ -125,6 +127,7 @@ void Classify_face(Face& face) {
   face.drawn = false;
 }
 
+#if TALON_X86
 // Classify_face for an object's faces, the facing test of four faces at a time with AVX2: the
 // three products are Fixed_mul's and the sums wrap at 32 bits as there, so every face gets the
 // flag and key the scalar formulas give it.
@@ -168,6 +171,7 @@ void Classify_face(Face& face) {
     }
   }
 }
+#endif  // TALON_X86
 
 void Classify_object(object3d& object) {
   if (!object.visible) {
@@ -235,13 +239,17 @@ void Collect_drawn() {
 
 }  // namespace
 
-bool Clip_vertices(Vertex* vertices, bool avx2, uint8_t& clip_and) {
-  return avx2 ? Clip_codes_with_avx2(vertices, clip_and)
-              : Clip_codes_one_at_a_time(vertices, clip_and);
+bool Clip_vertices(Vertex* vertices, [[maybe_unused]] bool avx2, uint8_t& clip_and) {
+#if TALON_X86
+  if (avx2) return Clip_codes_with_avx2(vertices, clip_and);
+#endif
+  return Clip_codes_one_at_a_time(vertices, clip_and);
 }
 
-void Classify_face_list(Face* faces, bool avx2) {
+void Classify_face_list(Face* faces, [[maybe_unused]] bool avx2) {
+#if TALON_X86
   if (avx2) return Classify_faces_with_avx2(faces);
+#endif
   for (Face* face = faces; face != nullptr; face = face->next_in_object) Classify_face(*face);
 }
 

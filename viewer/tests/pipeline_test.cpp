@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/x86.h"
 #include "viewer/tests/pipeline_scene.h"
 
 namespace {
@@ -176,7 +177,7 @@ struct Xorshift {
 // normals over the whole range (so that differences and sums wrap), eyes near and far, clip codes
 // that keep faces or not, every depth key mode, and lists whose length leaves 0 to 3 faces over.
 TEST(Classify_face_list, FourAtATimeFlagsAndKeysEveryFaceAsOneAtATime) {
-  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+  if (!Has_avx2) GTEST_SKIP() << "no AVX2 here";
   Xorshift random{0x9E3779B97F4A7C15ull};
   auto fixed = [&]() {
     const uint32_t r = random();
@@ -238,7 +239,7 @@ TEST(Classify_face_list, FourAtATimeFlagsAndKeysEveryFaceAsOneAtATime) {
 // (where both stop, leaving that vertex's code and the later ones as they were), near and far
 // limits of every size.
 TEST(Clip_vertices, FourAtATimeGiveTheCodesOfOneAtATime) {
-  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+  if (!Has_avx2) GTEST_SKIP() << "no AVX2 here";
   Xorshift random{0x2545F4914F6CDD1Dull};
   auto coordinate = [&](int16_t limit) {
     const uint32_t r = random();
