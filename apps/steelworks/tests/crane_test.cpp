@@ -7,6 +7,7 @@
 #include "apps/steelworks/pit.h"
 #include "apps/steelworks/tests/bay_fixture.h"
 #include "apps/steelworks/works.h"
+#include "geometry/view.h"
 
 namespace {
 
@@ -114,6 +115,16 @@ TEST_F(Crane_test, ArrivalPutsTheCraneExactlyAtTheTerminalInItsRestShape) {
       EXPECT_EQ(v->z, r->z + dz);
     }
   }
+}
+
+// A coordinate as large as the model reader takes (32767) lies at the end of the fixed-point
+// range: the terminal's offset wraps round, as every sum of the object model does.
+TEST_F(Crane_test, SnappingALargeCoordinateWrapsRound) {
+  Crane& crane = *Cranes[1];
+  Cable_template->vertices->z = Real_to_fixed(32767);
+  crane.Snap_to_terminal();
+  EXPECT_EQ(crane.hook_cable->vertices->z, Wrap_add(Real_to_fixed(32767), 30 * Fixed_one));
+  EXPECT_LT(crane.hook_cable->vertices->z, 0);
 }
 
 TEST_F(Crane_test, ARouteThroughTheOtherCranesTerminalWaitsForIt) {
