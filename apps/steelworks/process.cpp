@@ -93,6 +93,7 @@ void Unload_wagon() {
 
 void Make_ingot() {
   Entity* ingot = Sim.Current;
+  Steel_record(ingot).last = false;  // the wagon's copy never set it
   ingot->Picture = new object3d;
   ingot->Picture->Copy(Ingot_template);
   ingot->Picture->changed = true;

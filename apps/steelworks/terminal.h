@@ -27,5 +27,8 @@ constexpr int Routed_terminals = 21;
 extern Route Routing_table[Routed_terminals + 1][Routed_terminals + 1];
 
 // Reads the table from the file: for every from and, inside, every to, 13 whole numbers, then the
-// rest of the line is skipped. A missing file or a malformed number is a run-time error.
+// rest of the line is skipped. A missing file or a malformed number is a run-time error; a route
+// the cranes cannot run (a terminal that does not exist, a number after the route's first 0, the
+// route's own start among its terminals, or, between terminals where a crane stands, an end
+// elsewhere than the destination) stops the program with a message naming the route.
 void Read_routing(std::string_view file_name);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "apps/steelworks/terminal.h"
 #include "apps/steelworks/tests/bay_fixture.h"
@@ -55,25 +57,62 @@ TEST_F(Routing, ShippedTableKeepsTheCranesOnTheRunway) {
   }
 }
 
+// The shipped table's lines; line (from - 1) x 21 + (to - 1) is the route from `from` to `to`.
+std::vector<std::string> Shipped_lines() {
+  std::istringstream text(Read_file(Source_path("../routing.dat")));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line + "\n");
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
+// The shipped table with the route from `from` to `to` replaced by `route`.
+std::string Shipped_with(int from, int to, const std::string& route) {
+  std::vector<std::string> lines = Shipped_lines();
+  lines[static_cast<std::size_t>((from - 1) * Routed_terminals + (to - 1))] = route + "\r\n";
+  return Joined(lines);
+}
+
 // Each route's 13 numbers may run over line ends; what follows the 13th on its line is ignored.
 TEST(Routing_file, NumbersRunOverLinesAndTheRestOfTheLineIsSkipped) {
   std::string text;
-  for (int pair = 0; pair < 441; ++pair) {
-    text += std::to_string(pair % 21 + 1) + "  32\r\n";
-    text += "0 0 0 0 0 0 0 0 0 0 " + std::to_string(pair % 32 + 1) + " 99 junk\r\n";
+  for (const std::string& line : Shipped_lines()) {
+    std::istringstream numbers(line);
+    int n;
+    for (int i = 0; i < Route_length && numbers >> n; ++i)
+      text += std::to_string(n) + (i == 1 ? "\r\n" : " ");
+    text += " 99 junk\r\n";
   }
+  Write_file("routing.dat", Joined(Shipped_lines()));
+  Read_routing("ROUTING.DAT");
+  std::vector<Route> shipped;
+  for (int from = 1; from <= Routed_terminals; ++from)
+    for (int to = 1; to <= Routed_terminals; ++to) shipped.push_back(Routing_table[from][to]);
   Write_file("routing.dat", text);
   Read_routing("ROUTING.DAT");
-  EXPECT_EQ(Routing_table[1][1][0], 1);
-  EXPECT_EQ(Routing_table[1][1][1], 32);
-  EXPECT_EQ(Routing_table[1][1][12], 1);
-  EXPECT_EQ(Routing_table[21][21][0], 440 % 21 + 1);
-  EXPECT_EQ(Routing_table[21][21][12], 440 % 32 + 1);
+  for (int from = 1; from <= Routed_terminals; ++from)
+    for (int to = 1; to <= Routed_terminals; ++to)
+      EXPECT_EQ(Routing_table[from][to], shipped[(from - 1) * Routed_terminals + (to - 1)])
+          << from << " to " << to;
+  EXPECT_EQ(Routing_table[1][21][0], 22);
+}
+
+// Routes between terminals where no crane stands (19 and 20) are never travelled: they need not
+// end where they lead.
+TEST(Routing_file, RoutesFromOrToTheFurtherPointsAreOnlyCheckedForTheirForm) {
+  Write_file("routing.dat", Shipped_with(19, 20, "0 0 0 0 0 0 0 0 0 0 0 0 0"));
+  Read_routing("routing.dat");
+  EXPECT_EQ(Routing_table[19][20][0], 0);
 }
 
 struct Bad_file {
   const char* what;
-  std::string text;
+  std::string (*text)();  // nullptr: no file at all
   int exit_code;
   const char* message;  // the start of the log's last line
 };
@@ -84,7 +123,7 @@ class Routing_errors : public ::testing::TestWithParam<Bad_file> {};
 
 TEST_P(Routing_errors, StopTheProgram) {
   const Bad_file& bad = GetParam();
-  if (!bad.text.empty()) Write_file("routing.dat", bad.text);
+  if (bad.text != nullptr) Write_file("routing.dat", bad.text());
   EXPECT_EXIT(
       {
         Assign_output("OUTPUT.LOG");
@@ -95,23 +134,33 @@ TEST_P(Routing_errors, StopTheProgram) {
   EXPECT_EQ(Last_line("OUTPUT.LOG").rfind(bad.message, 0), 0u) << Last_line("OUTPUT.LOG");
 }
 
-std::string Lines(int count, const std::string& line) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += line + "\r\n";
-  return text;
-}
-
-const std::string Empty_route = "0 0 0 0 0 0 0 0 0 0 0 0 0";
-
 INSTANTIATE_TEST_SUITE_P(
     Routing, Routing_errors,
     ::testing::Values(
-        Bad_file{"Missing", "", 2, "Runtime error 2"},
-        Bad_file{"Word", Lines(3, Empty_route) + "0 0 x\r\n" + Lines(437, Empty_route), 106,
-                 "Runtime error 106"},
-        Bad_file{"Short", Lines(440, Empty_route), 100, "Runtime error 100"},
-        Bad_file{"NoSuchTerminal", "33" + Lines(441, Empty_route).substr(1), 1,
-                 "Error in routing.dat - no terminal 33 (route from 1 to 1)"}),
+        Bad_file{"Missing", nullptr, 2, "Runtime error 2"},
+        Bad_file{"Word", [] { return Shipped_with(1, 4, "22 23 x"); }, 106, "Runtime error 106"},
+        Bad_file{"Short",
+                 [] {
+                   std::vector<std::string> lines = Shipped_lines();
+                   lines.pop_back();
+                   return Joined(lines);
+                 },
+                 100, "Runtime error 100"},
+        Bad_file{"NoSuchTerminal", [] { return Shipped_with(1, 1, "33 0 0 0 0 0 0 0 0 0 0 0 0"); },
+                 1, "Error in routing.dat - no terminal 33 (route from 1 to 1)"},
+        // The reserved terminal 26 would never be freed.
+        Bad_file{"NumberAfterTheEnd",
+                 [] { return Shipped_with(1, 21, "22 0 0 0 0 0 0 0 0 0 0 0 26"); }, 1,
+                 "Error in routing.dat - a number after the route's end (route from 1 to 21)"},
+        Bad_file{"OwnStart", [] { return Shipped_with(3, 5, "24 3 24 25 5 0 0 0 0 0 0 0 0"); }, 1,
+                 "Error in routing.dat - the route passes its own start (route from 3 to 5)"},
+        Bad_file{"EndsAtTheMillInsteadOfThePit",
+                 [] { return Shipped_with(18, 1, "32 31 30 29 28 27 26 25 24 23 22 21 0"); }, 1,
+                 "Error in routing.dat - the route ends at terminal 21 (route from 18 to 1)"},
+        Bad_file{"EmptyBetweenTwoPits", [] { return Shipped_with(2, 9, "0 0 0 0 0 0 0 0 0 0 0 0 0"); }, 1,
+                 "Error in routing.dat - the route ends at terminal 2 (route from 2 to 9)"},
+        Bad_file{"GoesAwayWhereItStands", [] { return Shipped_with(21, 21, "22 0 0 0 0 0 0 0 0 0 0 0 0"); }, 1,
+                 "Error in routing.dat - the route ends at terminal 22 (route from 21 to 21)"}),
     [](const ::testing::TestParamInfo<Bad_file>& info) { return std::string(info.param.what); });
 
 }  // namespace
