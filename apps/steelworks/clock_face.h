@@ -11,5 +11,6 @@ struct Clock_face {
 };
 
 // Builds the clock from clkface1.3d and clkhand.3d (twice) with the dial's centre at (x, y, z);
-// each hand turns once per its period, starting at the angle of the present world time.
+// each hand turns once per its period, starting at the angle of the present world time, and gets
+// its starting shape back after every full turn, so that rounding never bends it.
 void Init_clock(Clock_face& clock, Real x, Real y, Real z, Real long_period, Real short_period);

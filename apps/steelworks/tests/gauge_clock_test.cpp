@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "apps/steelworks/clock_face.h"
 #include "apps/steelworks/gauge3d.h"
@@ -112,6 +115,54 @@ TEST_F(Clock, HandsStartAtThePresentTime) {
   Init_clock(clock, -40, 55, 30, 3600, 43200);
   EXPECT_NEAR(Hand_angle(clock.long_hand), 125 * 0.1, 0.05);
   EXPECT_NEAR(Hand_angle(clock.short_hand), 3725 * 360.0 / 43200, 0.05);
+}
+
+// The object's vertices in an order of their own (a copy lists them the other way round).
+std::vector<std::array<Fixed, 3>> Shape(const object3d* object) {
+  std::vector<std::array<Fixed, 3>> shape;
+  for (const Vertex* v = object->vertices; v; v = v->next) shape.push_back({v->x, v->y, v->z});
+  std::sort(shape.begin(), shape.end());
+  return shape;
+}
+
+// Within its first turn a hand moves exactly as a timed rotation at its rate moves it (the
+// pictures of the first hour stay as they were); after every full turn, in steps of any size, it
+// has its starting shape again, where a timed rotation has rounded it out of shape.
+TEST_F(Clock, HandsKeepTheirShapeAfterEveryFullTurn) {
+  Clock_face clock;
+  Init_clock(clock, -40, 55, 30, 3600, 43200);
+  const auto start = Shape(clock.long_hand);
+  const auto short_start = Shape(clock.short_hand);
+  auto* rotated = new object3d;
+  rotated->Copy(clock.long_hand);
+  rotated->Timed_rotate_x_rate(-0.1, 0, Forever);
+  for (int t = 1; t < 3600; ++t) {
+    Sim.Now = t;
+    Run_timed_actions();
+    ASSERT_EQ(Shape(clock.long_hand), Shape(rotated)) << "at " << t;
+  }
+  Sim.Now = 3600;
+  Run_timed_actions();
+  EXPECT_EQ(Shape(clock.long_hand), start);
+  EXPECT_NE(Shape(rotated), start);
+
+  Real t = 3600;
+  for (Real step : {1.0, 7.0, 0.25, 1024.0}) {
+    for (int turn = 0; turn < 2; ++turn) {
+      for (Real end = t + 3600; t < end;) {
+        t += step;
+        Sim.Now = t;
+        Run_timed_actions();
+      }
+      Sim.Now = t = std::ceil(t / 3600) * 3600;  // a whole hour: the long hand at twelve
+      Run_timed_actions();
+      EXPECT_EQ(Shape(clock.long_hand), start) << "steps of " << step;
+    }
+  }
+  Sim.Now = 43200 * 4;
+  Run_timed_actions();
+  EXPECT_EQ(Shape(clock.short_hand), short_start);
+  EXPECT_EQ(Shape(clock.long_hand), start);
 }
 
 }  // namespace
