@@ -20,7 +20,8 @@ extern Steel_dialogue Dialogue;
 
 // The step process's user procedure: one frame per step interval of simulated time.
 void Steel_step();
-// ">" and "<" double and halve the step interval; "o" and "c" ask for a pit to open or close.
+// ">" and "<" double and halve the step interval, within 1/64 to 4096; "o" and "c" ask for a pit
+// to open or close.
 bool Steel_key(char key);
 void Dial_click(object3d* dial);
 void Steel_panels();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "apps/steelworks/dialogue.h"
@@ -8,6 +9,8 @@
 #include "apps/steelworks/works.h"
 #include "geometry/timed_action.h"
 #include "platform/host/harness.h"
+#include "platform/keyboard.h"
+#include "viewer/world.h"
 
 namespace {
 
@@ -83,13 +86,31 @@ TEST_F(Dialogue_test, TheNumberIsEchoedAfterThePromptAsItIsTyped) {
   EXPECT_TRUE(Cell_has(32, 15, blue));
 }
 
-TEST_F(Dialogue_test, StepIntervalDoublesAndHalvesWithoutBounds) {
+TEST_F(Dialogue_test, EscapeCancelsThePrompt) {
+  harness::Type("5\x1b");
+  EXPECT_TRUE(Steel_key('o'));
+  EXPECT_FALSE(Pits[5]->lid_open);
+  EXPECT_FALSE(Key_pressed());
+  EXPECT_TRUE(Key_with_line('o', "3"));  // the next prompt starts afresh
+  EXPECT_TRUE(Pits[3]->lid_open);
+}
+
+// Doubled on and on, a frame's simulation would take minutes; halved on, the step would reach 0
+// and time would stand still.
+TEST_F(Dialogue_test, StepIntervalDoublesAndHalvesWithinBounds) {
+  const Real& interval = Dialogue.step_delay->p1;
   EXPECT_TRUE(Steel_key('>'));
   EXPECT_TRUE(Steel_key('>'));
   EXPECT_TRUE(Steel_key('>'));
-  EXPECT_EQ(Dialogue.step_delay->p1, 8);
+  EXPECT_EQ(interval, 8);
   EXPECT_TRUE(Steel_key('<'));
-  EXPECT_EQ(Dialogue.step_delay->p1, 4);
+  EXPECT_EQ(interval, 4);
+  for (int i = 0; i < 30; ++i) EXPECT_TRUE(Steel_key('>'));
+  EXPECT_EQ(interval, 4096);
+  for (int i = 0; i < 2000; ++i) EXPECT_TRUE(Steel_key('<'));
+  EXPECT_EQ(interval, 1.0 / 64);
+  EXPECT_TRUE(Steel_key('>'));
+  EXPECT_EQ(interval, 1.0 / 32);
   EXPECT_FALSE(Steel_key('x'));
 }
 
@@ -122,6 +143,28 @@ TEST_F(Dialogue_test, PanelsAreDrawnFromTheFarthestPitToTheNearest) {
   for (std::size_t i = 1; i < depths.size(); ++i) EXPECT_LT(depths[i], depths[i - 1]);
   for (bool& flag : Panel_flags) flag = false;
   EXPECT_EQ(Farthest_panel(INT16_MAX), 0);
+}
+
+// A panel is drawn at its pit; one whose pit stands near the right edge is moved left until all
+// of its 21 columns are on the screen, so its numbers can be read.
+TEST_F(Dialogue_test, APanelNearTheRightEdgeIsDrawnWhereItFits) {
+  const uint8_t panel = 6 * 16 + 12;
+  int near_edge = 0;
+  int16_t row = 0;
+  for (int k = 1; k <= Pit_count && near_edge == 0; ++k) {
+    int16_t x, y, depth;
+    Pits[k]->model->Project_position(x, y, depth);
+    const long column = std::lround((x - 4) / 8.0);
+    row = static_cast<int16_t>(std::lround((y - 4) / 8.0));
+    if (column > 40 - 21 && column < 40 && row >= 0 && row + 5 <= 30) near_edge = k;
+  }
+  ASSERT_NE(near_edge, 0) << "no pit near the right edge in the start view";
+  Panel_flags[near_edge] = true;
+  Draw_frame();
+  for (int line = row; line < row + 5; ++line)
+    for (int column = 40 - 21; column < 40; ++column)
+      EXPECT_TRUE(Cell_has(column, line, panel)) << "pit " << near_edge << " column " << column;
+  Panel_flags[near_edge] = false;
 }
 
 }  // namespace
