@@ -43,6 +43,9 @@ void Make_wagon_blocks() {
   Block* w19 = Dispose_picture3d();
   Block* w20 = Seize(charging, 10, 2);
   Block* w21 = User_procedure(Make_ingot);
+  // A wagon turned away at the full queue takes its picture with it, so that the world stays
+  // the same size however long the works run.
+  Block* turned_away = Dispose_picture3d();
   w1->Set_next(w3);
   w2->Set_next(w3);
   w3->Set_next(w7);
@@ -55,6 +58,7 @@ void Make_wagon_blocks() {
   w10->Set_next(w11);
   w11->Set_next(w12);
   w12->Set_next(w13);
+  w12->Set_alternative(turned_away);
   w14->Set_next(w15);
   w14->Set_alternative(w20);
   w15->Set_next(w16);
