@@ -16,17 +16,29 @@ namespace {
 constexpr uint16_t Left_button = 1;
 constexpr uint16_t Right_button = 2;
 constexpr uint16_t Both_buttons = 3;
-constexpr uint16_t Middle_button = 4;
 
 // CyberMan words: full deflection either way, and the dead zone of the two analogue axes.
 constexpr int16_t Full_plus = 8191;
 constexpr int16_t Full_minus = -8192;
 constexpr int16_t Dead_zone = 3000;
 
+// The driver's numbers of the buttons, for their press counts.
+constexpr uint16_t Left = 0;
+constexpr uint16_t Middle = 2;
+
 uint16_t Button_state() {
   uint16_t count;
   int16_t x, y;
-  return Get_button_press(0, count, x, y);
+  return Get_button_press(Left, count, x, y);
+}
+
+// How often the button was pressed since it was last asked: a press counts once however long
+// the button is held, and a quick one between two polls is not lost.
+uint16_t Presses(uint16_t button) {
+  uint16_t count;
+  int16_t x, y;
+  Get_button_press(button, count, x, y);
+  return count;
 }
 
 // A whole number of step sizes, with the machine's 32-bit wrap-around.
@@ -66,7 +78,7 @@ void Deflect(int16_t word, int32_t per, void (*minus)(Fixed), void (*plus)(Fixed
 }
 
 void Toggle_on_middle_button() {
-  if (Button_state() == Middle_button) Toggle_pointer_mode();
+  if (Presses(Middle) > 0) Toggle_pointer_mode();
 }
 
 }  // namespace
@@ -153,7 +165,10 @@ bool Cyberman_steer() {
 
 void Toggle_pointer_mode() {
   Pointer_mode = !Pointer_mode;
-  if (Pointer_mode) Set_mouse_position(Pointer.x, Pointer.y);
+  if (Pointer_mode) {
+    Set_mouse_position(Pointer.x, Pointer.y);
+    Presses(Left);  // presses made while flying pick nothing
+  }
   Delay(200);
 }
 
@@ -161,9 +176,10 @@ void Pick_object() {
   int16_t dx, dy;
   Get_mouse_motion(dx, dy);  // so that leaving pointer mode does not turn the view
   Get_mouse_position(Pointer.x, Pointer.y);
-  uint16_t count;
+  uint16_t presses;
   int16_t x, y;
-  if (Get_button_press(0, count, x, y) != Left_button) return;
+  Get_button_press(Left, presses, x, y);
+  if (presses == 0) return;
   Screen_point point = On_screen(x, y);
 
   object3d* best = nullptr;

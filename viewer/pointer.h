@@ -29,17 +29,18 @@ void Reset_pointer();
 bool Mouse_present();
 
 // One poll of the device: turns or moves the camera and rebuilds the view when it changed; in
-// pointer mode picks instead. The middle button toggles pointer mode. True when the view
-// changed (never in pointer mode).
+// pointer mode picks instead. Each press of the middle button toggles pointer mode once, however
+// long it is held. True when the view changed (never in pointer mode).
 bool Mouse_steer();
 bool Cyberman_steer();
 
-// Pointer mode on or off; on puts the mouse at the pointer position. Waits 200 ms, so that one
-// press of a button does not toggle twice.
+// Pointer mode on or off; on puts the mouse at the pointer position and forgets the left
+// presses made before. Waits 200 ms.
 void Toggle_pointer_mode();
 
-// After a left click, calls the click procedure of the visible object whose nearest drawn face
-// lies under the pointer, then waits 200 ms.
+// When the left button was pressed since the last poll (held down, a press counts once; presses
+// between two polls count as one click), calls the click procedure of the visible object whose
+// nearest drawn face lies under the place of the last press, then waits 200 ms.
 void Pick_object();
 
 // The cursor's palette colour from a hue (0..15) and intensity (0..1); other values are ignored.

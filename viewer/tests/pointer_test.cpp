@@ -67,16 +67,24 @@ TEST_F(Pointer_test, LeftButtonFliesForwardAndRightBackward) {
   Expect_eye(-1, 0, 0);
 }
 
-TEST_F(Pointer_test, MiddleButtonTogglesPointerModeOncePerPoll) {
+// A press counts once however many polls see the button held, and one made and let go between
+// two polls still counts.
+TEST_F(Pointer_test, EachPressOfTheMiddleButtonTogglesPointerModeOnce) {
   harness::Set_buttons(4);
   EXPECT_FALSE(Mouse_steer());
   EXPECT_TRUE(Pointer_mode);
   Mouse_steer();
-  EXPECT_FALSE(Pointer_mode);
+  Mouse_steer();
+  EXPECT_TRUE(Pointer_mode);  // still held
   harness::Set_buttons(0);
   Mouse_steer();
-  EXPECT_FALSE(Pointer_mode);
+  EXPECT_TRUE(Pointer_mode);
   harness::Set_buttons(4);
+  harness::Set_buttons(0);
+  Mouse_steer();
+  EXPECT_FALSE(Pointer_mode);  // a quick press between polls
+  harness::Set_buttons(4);
+  Cyberman_steer();
   Cyberman_steer();
   EXPECT_TRUE(Pointer_mode);
 }
@@ -207,6 +215,36 @@ TEST_F(Pick, WithoutACoveringFaceTheFirstObjectWhoseRectangleHoldsThePointWins) 
   second->Hide();
   Click(160, 120);
   EXPECT_EQ(clicks, (std::vector<object3d*>{second, first}));
+}
+
+TEST_F(Pick, APressPicksOnceHoweverLongItIsHeldAndAQuickOneIsNotLost) {
+  object3d* square = Clickable(Add_square(50, 5));
+  Run_pipeline();
+  Toggle_pointer_mode();
+  Set_mouse_position(320, 100);
+  harness::Set_buttons(1);
+  for (int poll = 0; poll < 5; ++poll) Mouse_steer();
+  EXPECT_EQ(clicks, std::vector<object3d*>{square});
+  harness::Set_buttons(0);
+  Mouse_steer();
+  harness::Set_buttons(1);  // pressed and let go between two polls
+  harness::Set_buttons(0);
+  Mouse_steer();
+  EXPECT_EQ(clicks, (std::vector<object3d*>{square, square}));
+}
+
+// Flying forward with the left button held, then pointer mode: that press picks nothing.
+TEST_F(Pick, PressesMadeBeforePointerModePickNothing) {
+  Clickable(Add_square(50, 5));
+  Run_pipeline();
+  Set_mouse_position(320, 100);
+  harness::Set_devices(true, true);
+  harness::Set_buttons(1);
+  harness::Set_buttons(0);
+  Cyberman_steer();
+  Toggle_pointer_mode();
+  Cyberman_steer();
+  EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(Pick, AClickOnNothingOrWithoutTheLeftButtonPicksNothing) {
