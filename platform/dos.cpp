@@ -117,6 +117,11 @@ std::string Dos_name(std::string_view name) {
   return found;
 }
 
+bool File_exists(std::string_view name) {
+  struct stat status {};
+  return lstat(Dos_name(name).c_str(), &status) == 0;
+}
+
 void Write(std::string_view text) { Put_output(text); }
 
 void Writeln(std::string_view text) {

@@ -32,6 +32,10 @@ enum Run_error_code : int {
 // names ("Box.3d" finds box.3d); `name` itself when no file matches.
 std::string Dos_name(std::string_view name);
 
+// Whether anything (a file, a folder, a link) stands under that name in the current folder,
+// matched ignoring case.
+bool File_exists(std::string_view name);
+
 // Standard output: the process's own until Assign_output sends it to a file (created empty, or
 // overwritten). In a file every line ends in CR LF and is flushed as soon as it is complete; a
 // terminal shows the PC's characters in its own character set. A write that fails is run-time

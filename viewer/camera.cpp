@@ -48,9 +48,21 @@ void Take_from_eye(const Point3& d) {
 }
 
 // "pic" + the capture number (at most four characters of it) + ".pcx".
+std::string Capture_name(int16_t number) {
+  return "pic" + std::to_string(number).substr(0, 4) + ".pcx";
+}
+
+// The capture number moves on past the names that are taken, so that a run never overwrites the
+// pictures an earlier one left. Beyond 9999 the names repeat, as they are cut, and the number
+// stays.
 void Take_screenshot() {
-  std::string number = std::to_string(Capture_number).substr(0, 4);
-  Write_pcx("pic" + number + ".pcx");
+  for (int16_t number = Capture_number; number >= 0 && number <= 9999; ++number) {
+    if (!File_exists(Capture_name(number))) {
+      Capture_number = number;
+      break;
+    }
+  }
+  Write_pcx(Capture_name(Capture_number));
   ++Capture_number;
 }
 

@@ -192,6 +192,17 @@ TEST_F(Keys, ScreenshotsAreNumberedFromZero) {
   EXPECT_EQ(Capture_number, 12346);
 }
 
+// A run goes on from the first name no file has, whatever its case; the older pictures stay.
+TEST_F(Keys, ScreenshotsGoOnPastTheNamesThatAreTaken) {
+  Set_unchained_mode();
+  for (const char* name : {"pic0.pcx", "PIC1.PCX", "pic3.pcx"}) Write_file(name, "older");
+  Press("ppp");
+  for (const char* name : {"pic2.pcx", "pic4.pcx", "pic5.pcx"})
+    EXPECT_GT(Read_file(name).size(), 128u) << name;
+  for (const char* name : {"pic0.pcx", "PIC1.PCX", "pic3.pcx"}) EXPECT_EQ(Read_file(name), "older");
+  EXPECT_EQ(Capture_number, 6);
+}
+
 TEST_F(Keys, QEndsTheProgramNormally) {
   EXPECT_EXIT(
       {
