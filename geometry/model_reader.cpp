@@ -23,6 +23,7 @@ void Check_value(Text_in& file) {
 void object3d::Load(std::string_view file_name) {
   Init();
   Text_in file = Text_in::Open(file_name.substr(0, Longest_name));
+  Reading_file reading(file.Name());
 
   int16_t n = file.Read_integer();
   file.Read_end_of_line();

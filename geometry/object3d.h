@@ -84,7 +84,8 @@ class object3d {
 
   // Constructor methods.
   void Init();
-  // Init, then the .3d file of that name (its first 12 characters, found ignoring case).
+  // Init, then the .3d file of that name (its first 12 characters, found ignoring case). An error
+  // in the file stops the program with its message followed by the file's name in brackets.
   void Load(std::string_view file_name);
   void Copy(const object3d* source);
   // Destructor methods; the object's own storage stays its owner's to free. Both also take the

@@ -1,12 +1,11 @@
 #include "platform/text_in.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/dos.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -30,22 +29,17 @@ Text_in::Text_in(std::string text, std::string name) : text_(std::move(text)), n
 
 Text_in Text_in::Open(std::string_view name) {
   std::string dos_name = Dos_name(name);
-  std::FILE* file = std::fopen(dos_name.c_str(), "rb");
-  if (file == nullptr)
-    Run_error(errno == EACCES || errno == EPERM ? Access_denied : File_not_found, dos_name);
-  struct stat status {};
-  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-    std::fclose(file);
-    Run_error(Access_denied, dos_name);
+  Whole_file file = Read_regular_file(dos_name);
+  switch (file.outcome) {
+    case Whole_file::Read: break;
+    case Whole_file::Not_opened:
+      Run_error(file.error == EACCES || file.error == EPERM ? Access_denied : File_not_found,
+                dos_name);
+    case Whole_file::Not_regular: Run_error(Access_denied, dos_name);
+    case Whole_file::Too_long:
+    case Whole_file::Not_read: Run_error(Disk_read_error, dos_name);
   }
-  std::string text;
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) Run_error(Disk_read_error, dos_name);
-  return Text_in(std::move(text), std::move(dos_name));
+  return Text_in(std::move(file.text), std::move(dos_name));
 }
 
 Text_in Text_in::From_text(std::string text, std::string name) {

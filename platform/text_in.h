@@ -8,7 +8,7 @@
 class Text_in {
  public:
   // Opens a file of the current folder, its name matched ignoring case; run-time error 2 when
-  // there is none, 5 when it may not be read (or is a folder).
+  // there is none, 5 when it may not be read or is no regular file (a folder, a device, a pipe).
   static Text_in Open(std::string_view name);
   // A line that has already been read (standard input); `name` names it in error reports.
   static Text_in From_text(std::string text, std::string name);
@@ -25,6 +25,7 @@ class Text_in {
   void Read_end_of_line();  // skips the rest of the current line and its line end
   std::string Read_line();  // the rest of the current line, then past its line end
   bool End_of_file() const;
+  const std::string& Name() const { return name_; }  // as error reports name it
   // Skips characters of code 32 or less; true when nothing else is left.
   bool Seek_end_of_file();
 

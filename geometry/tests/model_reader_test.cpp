@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "geometry/object3d.h"
 #include "geometry/tests/geometry_test.h"
@@ -57,6 +60,7 @@ TEST_F(Model_reader, NameIsCutToTwelveCharactersBeforeTheOpen) {
   cube.Destroy();
 }
 
+// Each message is followed by the name of the file, so that the halt line says which one.
 TEST_F(Model_reader, EveryFaultOfTheFileStopsTheProgramWithItsMessage) {
   struct Case {
     const char* fixture;
@@ -84,7 +88,7 @@ TEST_F(Model_reader, EveryFaultOfTheFileStopsTheProgramWithItsMessage) {
   for (const Case& c : cases) {
     Copy_fixture(c.fixture, "model.3d");
     EXPECT_HALT_WITH(1, object3d().Load("model.3d"));
-    EXPECT_EQ(Last_line("OUTPUT.LOG"), c.message) << c.fixture;
+    EXPECT_EQ(Last_line("OUTPUT.LOG"), std::string(c.message) + " (model.3d)") << c.fixture;
   }
 }
 
@@ -97,6 +101,14 @@ TEST_F(Model_reader, UnreadableFilesStopWithTheRunTimeError) {
     if (c.fixture) Copy_fixture(c.fixture, "model.3d");
     const char* name = c.fixture ? "model.3d" : "missing.3d";
     EXPECT_HALT_WITH(c.code, object3d().Load(name));
+  }
+  // No regular file: a pipe nobody writes to, a link to a device that never ends.
+  ASSERT_EQ(mkfifo("pipe.3d", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.3d");
+  for (const char* name : {"pipe.3d", "zero.3d"}) {
+    EXPECT_HALT_WITH(5, object3d().Load(name));
+    EXPECT_EQ(Last_line("OUTPUT.LOG"),
+              "Runtime error 5: file access denied (" + std::string(name) + ")");
   }
 }
 

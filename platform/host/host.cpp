@@ -2,12 +2,8 @@
 // drives must end. The window, when there is one, shows the pictures and adds the user's input.
 #include "platform/host/host.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +18,7 @@
 #include "platform/host/settings.h"
 #include "platform/host/window.h"
 #include "platform/machine.h"
+#include "platform/regular_file.h"
 #include "platform/scan_out.h"
 #include "platform/terminal_text.h"
 
@@ -73,34 +70,17 @@ void Catch_signals() {
 // A script is a regular file of at most Longest_script bytes: a folder, a device or a pipe
 // (which could block the start for ever, or never end) is refused as its open would be.
 Script Load_script(const std::string& name) {
-  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) Refuse_script(std::strerror(errno));
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    Refuse_script("not a regular file");
+  Whole_file file = Read_regular_file(name, Longest_script);
+  switch (file.outcome) {
+    case Whole_file::Read: break;
+    case Whole_file::Not_regular: Refuse_script("not a regular file");
+    case Whole_file::Too_long:
+      Refuse_script("longer than " + std::to_string(Longest_script) + " bytes");
+    case Whole_file::Not_opened:
+    case Whole_file::Not_read: Refuse_script(std::strerror(file.error));
   }
-  if (static_cast<uint64_t>(status.st_size) > Longest_script) {
-    close(fd);
-    Refuse_script("longer than " + std::to_string(Longest_script) + " bytes");
-  }
-  std::string text(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    ssize_t n = read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      close(fd);
-      Refuse_script(std::strerror(error));
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  close(fd);
-  text.resize(got);
   std::string error;
-  std::optional<Script> script = Parse_script(text, error);
+  std::optional<Script> script = Parse_script(file.text, error);
   if (!script) Refuse_script(error);
   return *script;
 }

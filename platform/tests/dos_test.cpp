@@ -168,6 +168,28 @@ TEST_F(DosDeathTest, FilesThatMayNotBeUsedAreAccessDenied) {
             3);
 }
 
+// A reader of outside files reads regular files only: a pipe (whose open would wait for a
+// writer), a device (/dev/zero never ends) or a link to one is refused without a read, with
+// run-time error 5 naming the file on the log's line and the halt line.
+TEST_F(DosDeathTest, FilesThatAreNoRegularFilesAreRefusedUnread) {
+  ASSERT_EQ(mkfifo("pipe.dat", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.3d");
+  std::filesystem::create_symlink("/dev/null", "PAL_SET.COL");
+  for (const char* name : {"pipe.dat", "zero.3d", "pal_set.col", "/dev/zero"}) {
+    const std::string as_named = name == std::string("pal_set.col") ? "PAL_SET.COL" : name;
+    auto run = [name] {
+      Assign_output("OUTPUT.LOG");
+      Text_in::Open(name);
+      Halt(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(5),
+                "talon: exit code 5 \\(messages in .*OUTPUT.LOG\\): Runtime error 5: file access "
+                "denied \\(" + as_named + "\\)\n");
+    EXPECT_EQ(Read_file("OUTPUT.LOG"),
+              "Runtime error 5: file access denied (" + as_named + ")\r\n");
+  }
+}
+
 // Output lost on the process's own standard output (a full disk behind a redirection) is
 // run-time error 101, reported on standard error, whether a line or the end of the run finds it.
 TEST_F(DosDeathTest, StandardOutputWriteErrorsAreError101) {

@@ -173,7 +173,7 @@ TEST_F(World, FatalErrorAfterStartEndsInTextModeWithItsMessageLast) {
         object->Load("bad.3d");
       },
       ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(Last_line("OUTPUT.LOG"), "Fatal file error - file check digit failure.");
+  EXPECT_EQ(Last_line("OUTPUT.LOG"), "Fatal file error - file check digit failure. (bad.3d)");
   EXPECT_EQ(Read_file("mode.txt"), "text");
 }
 

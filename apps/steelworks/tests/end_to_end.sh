@@ -7,7 +7,8 @@
 #           stores them instead)
 # long_run  2,000,000 seconds at a step of 1024, twice with the trace: the same trace both
 #           times, slabs rolled to the end with no long gap, and the wagon queue full at last
-# no_routes routing.dat missing: the run-time error, exit code 2
+# no_routes routing.dat missing: the run-time error, exit code 2; a pipe or a link to /dev/zero in
+#           its place: run-time error 5 at once, neither waited for nor read
 set -euo pipefail
 case_name="$1"
 program="$2"
@@ -96,6 +97,16 @@ no_routes)
   printf '1 keys x\n' > script.txt
   run script.txt 2
   grep -q "^Runtime error 2" OUTPUT.LOG || fail "no run-time error in OUTPUT.LOG"
+  for kind in pipe link; do
+    rm -f routing.dat
+    if [ "$kind" = pipe ]; then mkfifo routing.dat; else ln -s /dev/zero routing.dat; fi
+    set +e
+    TALON_SCRIPT=script.txt timeout 20 "$program" > stdout.txt 2> stderr.txt
+    status=$?
+    set -e
+    expect_status 5
+    expect_last_log_line "Runtime error 5: file access denied (routing.dat)"
+  done
   ;;
 *)
   fail "no case $case_name"

@@ -48,7 +48,9 @@ case "$case_name" in
     awk 'NR == 1 { n = $1 } NR == n + 2 { print "5\r"; next } { print }' "$models/torus.3d" > torus.3d
     run '0 keys q\n'
     expect_status 1
-    expect_last_log_line "Fatal file error - file check digit failure."
+    expect_last_log_line "Fatal file error - file check digit failure. (torus.3d)"
+    grep -q "^talon: exit code 1 (messages in .*OUTPUT.LOG): Fatal file error - file check digit failure. (torus.3d)$" \
+      stderr.txt || fail "the halt line does not name the file: $(cat stderr.txt)"
     ;;
   fly_keys)
     # A bigger step and in towards the tori; a smaller step, turn left and look up, back off;
