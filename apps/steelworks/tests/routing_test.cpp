@@ -157,9 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         Bad_file{"EndsAtTheMillInsteadOfThePit",
                  [] { return Shipped_with(18, 1, "32 31 30 29 28 27 26 25 24 23 22 21 0"); }, 1,
                  "Error in routing.dat - the route ends at terminal 21 (route from 18 to 1)"},
-        Bad_file{"EmptyBetweenTwoPits", [] { return Shipped_with(2, 9, "0 0 0 0 0 0 0 0 0 0 0 0 0"); }, 1,
+        Bad_file{"EmptyBetweenTwoPits",
+                 [] { return Shipped_with(2, 9, "0 0 0 0 0 0 0 0 0 0 0 0 0"); }, 1,
                  "Error in routing.dat - the route ends at terminal 2 (route from 2 to 9)"},
-        Bad_file{"GoesAwayWhereItStands", [] { return Shipped_with(21, 21, "22 0 0 0 0 0 0 0 0 0 0 0 0"); }, 1,
+        Bad_file{"GoesAwayWhereItStands",
+                 [] { return Shipped_with(21, 21, "22 0 0 0 0 0 0 0 0 0 0 0 0"); }, 1,
                  "Error in routing.dat - the route ends at terminal 22 (route from 21 to 21)"}),
     [](const ::testing::TestParamInfo<Bad_file>& info) { return std::string(info.param.what); });
 
