@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# Run by ./run and ./test; $1 is "run" (build and run) or "test" (also the window test tools).
+# Run by ./run and ./test; $1 is "run" (build and run), "test" (also the window test tools and
+# the one-machine Slurm cluster) or "cluster" (only the cluster, for scripts/cluster_start.sh).
 set -euo pipefail
 
+cluster_packages=(slurm-wlm munge)
 talon_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-run}" = test ]; then
-  talon_packages+=(xvfb xdotool x11-utils imagemagick)
+  talon_packages+=(xvfb xdotool x11-utils imagemagick "${cluster_packages[@]}")
+fi
+if [ "${1:-run}" = cluster ]; then
+  talon_packages=("${cluster_packages[@]}")
 fi
 
 talon_missing=()
@@ -18,5 +23,5 @@ if [ ${#talon_missing[@]} -gt 0 ]; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${talon_missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=300 install -y -qq "${talon_missing[@]}" >/dev/null
 fi
