@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Run by ./run and ./test; $1 is "run" (build and run), "test" (also the window test tools and
-# the one-machine Slurm cluster) or "cluster" (only the cluster, for scripts/cluster_start.sh).
+# the one-machine Slurm cluster, and Python for the experiment tests), "cluster" (only the
+# cluster, for scripts/cluster_start.sh) or "bench" (also SimPy, the kernel benchmark's anchor).
 set -euo pipefail
 
 cluster_packages=(slurm-wlm munge)
-talon_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgtest-dev libgmock-dev libbenchmark-dev)
+talon_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev gnuplot-nox)
 if [ "${1:-run}" = test ]; then
-  talon_packages+=(xvfb xdotool x11-utils imagemagick "${cluster_packages[@]}")
+  talon_packages+=(xvfb xdotool x11-utils imagemagick python3 "${cluster_packages[@]}")
 fi
 if [ "${1:-run}" = cluster ]; then
   talon_packages=("${cluster_packages[@]}")
+fi
+if [ "${1:-run}" = bench ]; then
+  talon_packages+=(python3-simpy)
 fi
 
 talon_missing=()

@@ -4,18 +4,44 @@
 #include <numbers>
 
 #include "platform/dos.h"
+#include "platform/experiment.h"
 #include "platform/real_text.h"
-
-uint32_t Random_seed = 0;
 
 namespace {
 
+constexpr uint32_t Multiplier = 134775813u;
+constexpr uint32_t Increment = 1u;
+
 uint32_t Step_generator() {
-  Random_seed = Random_seed * 134775813u + 1u;
+  Random_seed = Random_seed * Multiplier + Increment;
+  ++Random_draws;
   return Random_seed;
 }
 
 }  // namespace
+
+uint32_t Jump_ahead(uint32_t state, uint64_t steps) {
+  // x -> times * x + plus is the map of the steps taken so far; x -> a * x + c that of the next
+  // power of two.
+  uint32_t times = 1, plus = 0;
+  uint32_t a = Multiplier, c = Increment;
+  for (; steps; steps >>= 1) {
+    if (steps & 1) {
+      times *= a;
+      plus = plus * a + c;
+    }
+    c = (a + 1) * c;
+    a *= a;
+  }
+  return times * state + plus;
+}
+
+uint32_t Replication_start(int replication) {
+  return Jump_ahead(0, static_cast<uint64_t>(replication) * Replication_stretch);
+}
+
+uint32_t Random_seed = Replication_start(Experiment().replication);
+uint64_t Random_draws = 0;
 
 Real Random_real() { return Step_generator() / 4294967296.0; }
 

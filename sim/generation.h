@@ -5,12 +5,21 @@
 
 #include "sim/entity.h"
 
-// The program's one uniform generator: a 32-bit state, 0 at program start and never seeded from
-// the clock, stepped as x := x * 134775813 + 1 before every draw, so that every run of a model
-// gives the same events. A program (or a test) may set the state itself.
+// The program's one uniform generator: a 32-bit state, never seeded from the clock, stepped as
+// x := x * 134775813 + 1 before every draw, so that every run of a model gives the same events.
+// It starts at 0, or, in replication r of an experiment (TALON_REPLICATION), at the state that
+// r x 4,194,304 steps from 0 reach, so that replications draw from disjoint stretches of the one
+// stream. A program (or a test) may set the state itself.
 extern uint32_t Random_seed;
+extern uint64_t Random_draws;  // draws since the program started
 Real Random_real();         // x / 2^32: 0 <= u < 1
 int Random_integer(int n);  // (x div 65536) mod n: 0 to n - 1; 0 when n is not positive
+
+// The generator's state `steps` steps after `state`, worked out in closed form: the step is an
+// affine map, and the map of 2^k steps is that of 2^(k-1) applied twice.
+uint32_t Jump_ahead(uint32_t state, uint64_t steps);
+// Where replication r's stretch of the stream begins.
+uint32_t Replication_start(int replication);
 
 // A distribution: a function of three parameters that returns a draw. Each uses the ones it
 // needs; a model may pass any function of this form.

@@ -43,6 +43,27 @@ void Simulation::Add_statistic(Real& variable, std::string_view title) {
   Append(statistics, record);
 }
 
+void Simulation::Add_measure(Real& variable, std::string_view title) {
+  auto* record = new Recorded_variable;
+  record->variable = &variable;
+  record->title = title;
+  Append(measures, record);
+}
+
+void Simulation::Add_measure(Real (*value)(), std::string_view title) {
+  auto* record = new Recorded_variable;
+  record->function = value;
+  record->title = title;
+  Append(measures, record);
+}
+
+void Simulation::Add_counter(Real& variable, std::string_view title) {
+  auto* record = new Recorded_variable;
+  record->variable = &variable;
+  record->title = title;
+  Append(counters, record);
+}
+
 void Simulation::Set_statistics_start(Real time) { statistics_start = time > 0 ? time : 0; }
 
 void Simulation::Open_results() {

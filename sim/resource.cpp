@@ -57,9 +57,14 @@ Resource::Resource(int16_t initial_capacity) {
   }
   for (int i = 0; i < initial_capacity; ++i) units = new Unit{nullptr, units, nullptr};
   capacity = initial_capacity;
+  previous_ = last_;
+  (last_ ? last_->next_ : first_) = this;
+  last_ = this;
 }
 
 Resource::~Resource() {
+  (previous_ ? previous_->next_ : first_) = next_;
+  (next_ ? next_->previous_ : last_) = previous_;
   for (Unit* list : {units, spare_units}) {
     while (list) {
       Unit* unit = list;
@@ -101,6 +106,7 @@ bool Resource::Seize_unit(Entity* entity) {
   unit->holder = entity;
   Draw_unit(unit);
   in_use += 1;
+  Count_seizure();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "sim/entity.h"
+#include "sim/time_average.h"
 
 // A display place of a unit. The 3D display of resources fills in the two pictures; the 2D
 // display uses the screen position. A resource frees its places.
@@ -42,6 +43,12 @@ class Resource {
   std::string name = " ";
   Image busy_image = nullptr;
   Image idle_image = nullptr;
+  // For the run's report (TALON_REPORT): its name there (empty: the trace name), the entities
+  // that took a unit while the run was measured, and its units in use, its queue (the entities
+  // waiting at its SEIZE blocks) and its capacity over time.
+  std::string report_name;
+  Real seized = 0;
+  Time_average in_use_measure, queue_measure, capacity_measure;
 
   // `capacity` free units without places; a negative capacity becomes 0 with a warning.
   explicit Resource(int16_t capacity);
@@ -50,6 +57,8 @@ class Resource {
   virtual ~Resource();
 
   virtual void Set_name(std::string_view new_name);  // keeps the first 10 characters
+  // Its name in the run's report, of any length; the trace keeps the name of Set_name.
+  void Set_report_name(std::string_view new_name) { report_name = new_name; }
   // Gives the first free unit to the entity; false when none is free.
   virtual bool Seize_unit(Entity* entity);
   // Frees the first unit the entity holds, and removes a unit owed by a decrease; false when the
@@ -67,7 +76,23 @@ class Resource {
   Unit* Unit_held_by(const Entity* entity) const;  // the first unit the entity holds, or nil
   Place* Free_place() const;                       // the first place without a unit, or nil
 
+  // Every resource alive, in the order they were made: those the run's report describes.
+  static Resource* First() { return first_; }
+  Resource* Next() const { return next_; }
+
+ protected:
+  // A unit was taken: counted while the run is measured.
+  void Count_seizure() {
+    if (Sim.Now >= Sim.statistics_start) seized += 1;
+  }
+
  private:
   void Draw_all_units();
   Unit* spare_units = nullptr;  // records of removed units, for the next Add_unit
+  friend class Simulation;
+  Real queue_now = 0;  // entities waiting at its SEIZE blocks, tallied by the report's sample
+  static inline Resource* first_ = nullptr;
+  static inline Resource* last_ = nullptr;
+  Resource* next_ = nullptr;
+  Resource* previous_ = nullptr;
 };

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/host/settings.h"
+#include "platform/experiment.h"
 #include "platform/real_text.h"
 #include "sim/continuous.h"
 #include "sim/entity.h"
+#include "sim/generation.h"
 #include "sim/records.h"
 
 Simulation Sim;
@@ -48,6 +49,8 @@ void Simulation::Dispose_model() {
   Free_nodes(watching);
   Free_records(outputs);
   Free_records(statistics);
+  Free_records(measures);
+  Free_records(counters);
   while (state_variables) {
     StateVariable* variable = state_variables;
     state_variables = variable->next;
@@ -62,7 +65,8 @@ void Simulation::Init() {
   *this = Simulation();
   initialised = true;
   Read_stamp(start_stamp);
-  if (Settings().trace) Trace_on();  // the host setting TALON_TRACE=1
+  Watch_random_draws(&Random_draws);
+  if (Experiment().trace) Trace_on();  // the host setting TALON_TRACE=1
 }
 
 void Simulation::Set_event_procedure(Procedure procedure) { event_procedure = procedure; }
@@ -126,7 +130,10 @@ void Simulation::Scan_waiting_blocks() {
 }
 
 void Simulation::Run(Real stop) {
-  stop_time = stop;
+  // An experiment's stop time (TALON_UNTIL) ends any run, as the model's own would.
+  const Experiment_settings& experiment = Experiment();
+  stop_time = experiment.until && *experiment.until < stop ? *experiment.until : stop;
+  reporting = experiment.report;
   Write_banner();
   Writeln();
   Writeln();
@@ -135,6 +142,7 @@ void Simulation::Run(Real stop) {
   Writeln("Please wait...");
   method_in_use = method;
   if (outputs) Open_results();
+  if (reporting) Start_report();
   Trace("Starting simulation execution");
   Trace("Time : " + Real_text(Now));
   do {
@@ -159,6 +167,7 @@ void Simulation::Run(Real stop) {
     }
     if (next_time != Now) Trace("");
     if (statistics && Now >= statistics_start) Update_statistics();
+    if (reporting) Sample_report();
     if (outputs && Now >= next_results_time) {
       Write_results_line();
       if (results_interval > 0) Advance_results_time();
@@ -167,6 +176,7 @@ void Simulation::Run(Real stop) {
     Now = next_time;
   } while (Now <= stop_time && Now < Never);
   End_report();
+  if (reporting) Write_report(Report_text());
 }
 
 std::string Elapsed_time_line(long seconds) {

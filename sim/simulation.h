@@ -42,6 +42,8 @@ class Simulation {
   Block_node* watching_cursor = nullptr;
   Recorded_variable* outputs = nullptr;     // columns of Results.out, in registration order
   Recorded_variable* statistics = nullptr;  // rows of the results summary, in registration order
+  Recorded_variable* measures = nullptr;    // measured for the report only, in registration order
+  Recorded_variable* counters = nullptr;    // counted for the report only, in registration order
   uint16_t entity_counter = 0;              // the number of the last entity made
   Real Now = 0;
   Real next_time = Never;  // the earliest known future event time during a cycle
@@ -71,6 +73,8 @@ class Simulation {
   Real continuous_limit = Never;
   Block* blocks = nullptr;  // every block made since Init, newest first; the next Init frees them
   bool initialised = false;
+  bool reporting = false;  // Run ends with a report of the run (TALON_REPORT)
+  Real run_start = 0;      // the time at which Run began
 
   void Init();
   void Set_event_procedure(Procedure procedure);
@@ -107,6 +111,14 @@ class Simulation {
   void Add_statistic(Real& variable, std::string_view title);
   void Set_statistics_start(Real time);
 
+  // The run's report (TALON_REPORT): besides every resource and statistic, a measure gives the
+  // minimum, maximum and time-weighted average of a variable (or of what a function returns), a
+  // counter the variable's value at the end, each under its title and only there: the trace,
+  // Results.out and the summary stay as they are. Measures start with the statistics.
+  void Add_measure(Real& variable, std::string_view title);
+  void Add_measure(Real (*value)(), std::string_view title);
+  void Add_counter(Real& variable, std::string_view title);
+
  private:
   void Dispose_model();
   void Process_due_entities();
@@ -122,6 +134,9 @@ class Simulation {
   void Advance_results_time();
   void Update_statistics();
   void Write_summary();
+  void Start_report();
+  void Sample_report();
+  std::string Report_text();
 };
 
 extern Simulation Sim;

@@ -37,6 +37,7 @@ bool Resource3d::Seize_unit(Entity* entity) {
   if (unit == nullptr) return false;
   unit->holder = entity;
   in_use += 1;
+  Count_seizure();
   if (Place* place = unit->place) {
     Hide_picture(place->idle_picture);
     Show_picture(place->busy_picture);

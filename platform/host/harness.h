@@ -3,6 +3,8 @@
 // and look at what the card shows. Tests in every layer use it; the headless host plays its
 // scripts through it.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,10 @@ struct Halted {
   int exit_code;
 };
 void Catch_halts();
+
+// The experiment settings as TALON_REPLICATION, TALON_REPORT (empty: none) and TALON_UNTIL would
+// give them, for the simulations that run from now on.
+void Set_experiment(int replication, const std::string& report, std::optional<double> until);
 
 // Loads the drivers afresh (a CyberMan comes with a mouse driver): the mouse at rest again.
 void Set_devices(bool mouse_driver, bool cyberman);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/host/experiment_run.h"
 #include "platform/host/png.h"
 #include "platform/host/recording.h"
 #include "platform/host/script.h"
@@ -153,6 +154,7 @@ void Start() {
     s.script_name = settings.script;
     s.script = Load_script(settings.script);
   }
+  experiment::Start();
   Power_on(s.script, settings.rate);
   std::string error;
   if (s.window && !Window_start(s.script.cyberman, error)) {
@@ -226,6 +228,7 @@ int Shut_down(int exit_code) {
   int code = recording::End(exit_code);
   if (code != exit_code) s.explained = true;  // the recording's own line says why
   exit_code = code;
+  experiment::End();
   if (s.interrupted) {
     std::fprintf(stderr, "talon: interrupted\n");
     std::fflush(stderr);

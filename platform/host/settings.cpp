@@ -2,11 +2,13 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "platform/experiment.h"
 #include "platform/host/whole_number.h"
 
 namespace {
@@ -54,6 +56,34 @@ std::optional<Clock_reading> Clock_setting(std::string_view text) {
   return c;
 }
 
+// A time as a person writes it: decimal digits with a fraction and an exponent if need be
+// (5000, 2.5, 1e4), from 0 on; no sign, no blanks, nothing else.
+std::optional<double> Time_setting(const char* text) {
+  const char* c = text;
+  bool digits = false;
+  while (*c >= '0' && *c <= '9') digits = (++c, true);
+  if (*c == '.') {
+    ++c;
+    while (*c >= '0' && *c <= '9') digits = (++c, true);
+  }
+  if (!digits) return std::nullopt;
+  if (*c == 'e' || *c == 'E') {
+    ++c;
+    if (*c == '+' || *c == '-') ++c;
+    if (*c < '0' || *c > '9') return std::nullopt;
+    while (*c >= '0' && *c <= '9') ++c;
+  }
+  if (*c != '\0') return std::nullopt;
+  double value = std::strtod(text, nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+bool Ends_with(const char* text, const char* ending) {
+  std::size_t length = std::strlen(text), end = std::strlen(ending);
+  return length >= end && strcasecmp(text + length - end, ending) == 0;
+}
+
 Host_settings Read() {
   Host_settings s;
   const char* host = std::getenv("TALON_HOST");
@@ -88,14 +118,23 @@ Host_settings Read() {
     s.trace = *trace == '1';
   }
   if (const char* record = std::getenv("TALON_RECORD"); record && *record) {
-    std::size_t length = std::strlen(record);
-    const char* extension = length >= 4 ? record + length - 4 : "";
-    if (strcasecmp(extension, ".mp4") != 0 && strcasecmp(extension, ".mkv") != 0)
+    if (!Ends_with(record, ".mp4") && !Ends_with(record, ".mkv"))
       Refuse("TALON_RECORD", record, "a file name ending in .mp4 or .mkv");
     s.record = record;
   }
   if (const char* every = std::getenv("TALON_RECORD_EVERY"); every && *every)
     s.record_every = Setting_number("TALON_RECORD_EVERY", every, 1, 10000);
+  if (const char* replication = std::getenv("TALON_REPLICATION"); replication && *replication)
+    s.replication =
+        Setting_number("TALON_REPLICATION", replication, 0, Last_replication);
+  if (const char* report = std::getenv("TALON_REPORT"); report && *report) {
+    if (!Ends_with(report, ".json")) Refuse("TALON_REPORT", report, "a file name ending in .json");
+    s.report = report;
+  }
+  if (const char* until = std::getenv("TALON_UNTIL"); until && *until) {
+    s.until = Time_setting(until);
+    if (!s.until) Refuse("TALON_UNTIL", until, "a time from 0 on (such as 5000 or 2.5)");
+  }
   return s;
 }
 

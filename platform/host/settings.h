@@ -18,6 +18,9 @@ struct Host_settings {
   bool trace = false;             // TALON_TRACE=1: the simulation trace is on from Sim.Init
   std::string record;             // TALON_RECORD: the video file (.mp4 or .mkv), empty for none
   int record_every = 1;           // TALON_RECORD_EVERY: every how many retraces a frame is kept
+  int replication = 0;            // TALON_REPLICATION: the replication's stretch of the stream
+  std::string report;             // TALON_REPORT: the run's JSON report, empty for none
+  std::optional<double> until;    // TALON_UNTIL: a stop time for any simulation
 };
 
 // Read once, on first use. A malformed setting ends the run with a message on standard error.
