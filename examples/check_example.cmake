@@ -1,5 +1,6 @@
 # Runs an example program twice, each time in an empty folder with the clock fixed, and compares
-# its standard output, TRACE.LOG and Results.out with the golden files byte for byte.
+# its standard output, TRACE.LOG and Results.out with the golden files byte for byte. The second
+# run is replication 0 of an experiment with a report, which must leave them as they are.
 #   cmake -DPROGRAM=<program> -DGOLDEN=<folder> -DWORK=<folder> -P check_example.cmake
 # With -DUPDATE=ON the first run's files become the golden files.
 set(ENV{TALON_HOST} headless)
@@ -10,10 +11,17 @@ foreach(run 1 2)
   set(folder ${WORK}/run${run})
   file(REMOVE_RECURSE ${folder})
   file(MAKE_DIRECTORY ${folder})
+  if(run EQUAL 2)
+    set(ENV{TALON_REPLICATION} 0)
+    set(ENV{TALON_REPORT} ${folder}/report.json)
+  endif()
   execute_process(COMMAND ${PROGRAM} WORKING_DIRECTORY ${folder}
                   OUTPUT_FILE ${folder}/stdout.txt RESULT_VARIABLE code)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} ended with ${code}")
+  endif()
+  if(run EQUAL 2 AND NOT EXISTS ${folder}/report.json)
+    message(FATAL_ERROR "${PROGRAM} wrote no report")
   endif()
   if(UPDATE AND run EQUAL 1)
     file(MAKE_DIRECTORY ${GOLDEN})

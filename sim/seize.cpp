@@ -35,6 +35,7 @@ void SeizeBlock::Execute(Entity* entity) {
     count = queue->length;
   } else {
     entity->Set_block(alternative);
+    balked += 1;
   }
   if (!Sim.Tracing()) return;
   Sim.Trace(Entity_text(entity) +

@@ -14,6 +14,7 @@ class SeizeBlock : public Block {
   Queue* queue;  // the block's own; freed with it
   Real max_queue;
   Resource* resource;
+  Real balked = 0;  // entities that found the queue full
 
   // Takes `queue` as its own (a plain Queue, or a descendant that lays out pictures) and registers
   // with the executive's waiting blocks at `priority`.

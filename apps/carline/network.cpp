@@ -10,6 +10,11 @@ namespace {
 Block* body_line = nullptr;   // where delivered body blanks start: seizing the body machine
 Block* wheel_line = nullptr;  // the same for wheel blanks
 
+// What the plant made, for the run's report: a crate holds eight cars.
+constexpr int Cars_per_crate = 8;
+Real crates_carried_off = 0;
+Real cars_finished = 0;
+
 // The current entity is held at its next block for d time units.
 void Hold(Real d) { Sim.Current->Set_time(Sim.Now + d); }
 
@@ -88,6 +93,8 @@ void Swing_crate() {
 }
 
 void Porter_out() {
+  crates_carried_off += 1;
+  cars_finished += Cars_per_crate;
   Real now = World_time();
   Plant.porter_figure->Timed_rotate_z(180, now, 3);
   Real d = Normal(50, 10, 0);
@@ -100,6 +107,26 @@ void Porter_back() {
   Real d = Normal(50, 10, 0);
   Plant.porter_figure->Timed_move_to(240, -3.5, 0, World_time(), d);
   Hold(d);
+}
+
+// The run's report (TALON_REPORT) names every station and counts what left the plant; the booth's
+// queue is the bodies waiting to be painted.
+void Report_measures(SeizeBlock* booth) {
+  const Plant_resources& r = Stations;
+  r.body_machine->Set_report_name("Body machine");
+  r.wheel_machine->Set_report_name("Wheel machine");
+  r.body_station->Set_report_name("Body station");
+  r.spray_booth->Set_report_name("Spray booth");
+  r.wheel_gate->Set_report_name("Wheel gate");
+  r.transfer_arm->Set_report_name("Transfer arm");
+  r.wheel_station->Set_report_name("Wheel station");
+  r.joining_station->Set_report_name("Joining station");
+  r.porter->Set_report_name("Porter");
+  crates_carried_off = 0;
+  cars_finished = 0;
+  Sim.Add_counter(cars_finished, "Cars finished");
+  Sim.Add_counter(crates_carried_off, "Crates carried off");
+  Sim.Add_measure(booth->count, "Bodies waiting at the booth");
 }
 
 // Links a chain: each block's next block is the following one.
@@ -262,4 +289,5 @@ void Build_network() {
 
   body_line = a1;
   wheel_line = w1;
+  Report_measures(a21);
 }

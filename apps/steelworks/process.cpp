@@ -19,6 +19,10 @@ Block* Pass(Real y0, Real y1) { return En_route(Constant, 100, 0, 0, 0, y0, 0, 0
 
 }  // namespace
 
+SeizeBlock* Wagon_queue = nullptr;
+SeizeBlock* Ingot_queue = nullptr;
+Real Slabs_rolled = 0;
+
 void Make_wagon_blocks() {
   Resource& charging = *Terminals[Charging_point]->resource;
   Block* w1 = Create(Constant, 400, 0, 0, 1);
@@ -32,7 +36,7 @@ void Make_wagon_blocks() {
   Block* w9 = Delay(Constant, 5, 0, 0);
   Block* w10 = Release(*Track);
   Block* w11 = En_route(Constant, 60, 0, 0, 250, -100, 0, 250, 35, 0);
-  Block* w12 = new ChargingRequest(*Charging_bay, 100, 1, Charging_point,
+  auto* w12 = new ChargingRequest(*Charging_bay, 100, 1, Charging_point,
                                    new QueueLayout(250, 55, 0, 250, -450, 0));
   Block* w13 = User_procedure(Unload_wagon);
   Block* w14 = Replicate();
@@ -41,7 +45,7 @@ void Make_wagon_blocks() {
   Block* w17 = Release(*Charging_bay);
   Block* w18 = En_route(Constant, 60, 0, 0, 240, 45, 0, 240, -100, 0);
   Block* w19 = Dispose_picture3d();
-  Block* w20 = Seize(charging, 10, 2);
+  SeizeBlock* w20 = Seize(charging, 10, 2);
   Block* w21 = User_procedure(Make_ingot);
   // A wagon turned away at the full queue takes its picture with it, so that the world stays
   // the same size however long the works run.
@@ -67,6 +71,8 @@ void Make_wagon_blocks() {
   w18->Set_next(w19);
   w20->Set_next(w21);
   Unloading = w14;
+  Wagon_queue = w12;
+  Ingot_queue = w20;
 }
 
 void Make_mill_chain() {
@@ -114,6 +120,7 @@ void Lay_ingot() {
 }
 
 void Next_ingot() {
+  Slabs_rolled += 1;
   const Steel_attributes& record = Steel_record(Sim.Current);
   if (!record.last) Cranes[record.crane]->Set_route(record.pit);
 }

@@ -2,6 +2,7 @@
 
 #include "apps/steelworks/bay.h"
 #include "apps/steelworks/dialogue.h"
+#include "apps/steelworks/measures.h"
 #include "apps/steelworks/pit.h"
 #include "apps/steelworks/process.h"
 #include "apps/steelworks/works.h"
@@ -56,5 +57,6 @@ void Start_steelworks() {
   Make_step_process();
   Make_wagon_blocks();
   Make_mill_chain();
+  Report_measures();
   Draw_frame();
 }

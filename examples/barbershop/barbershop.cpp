@@ -4,7 +4,8 @@
 // after 50 customers; the run ends when the last of them has left, or after four hours.
 //
 // The run writes the trace (TRACE.LOG), the number waiting and the barber's state every 10
-// minutes (Results.out), and a summary of both at the end.
+// minutes (Results.out), and a summary of both at the end. With TALON_REPORT it also writes a
+// report of the run: the barber's use and queue, the two statistics and the two counts.
 #include <string>
 
 #include "platform/dos.h"
@@ -43,6 +44,8 @@ int main() {
   Sim.Record_output(barber.in_use, "Barber busy", 10);
   Sim.Add_statistic(chairs->count, "Waiting");
   Sim.Add_statistic(barber.in_use, "Barber busy");
+  Sim.Add_counter(served, "Customers served");
+  Sim.Add_counter(walked_out, "Customers walked out");
 
   Sim.Run(240);
 

@@ -239,6 +239,21 @@ TEST(Headless, SettingsAreRefusedByOneRule) {
       {"TALON_CLOCK=2024-4-01T12:00:00",
        "talon: TALON_CLOCK=2024-4-01T12:00:00 is not a date and time YYYY-MM-DDTHH:MM:SS that "
        "exists"},
+      {"TALON_REPLICATION=1023", ""},
+      {"TALON_REPLICATION=1024",
+       "talon: TALON_REPLICATION=1024 is not a whole number from 0 to 1023"},
+      {"TALON_REPLICATION=-1", "talon: TALON_REPLICATION=-1 is not a whole number from 0 to 1023"},
+      {"TALON_UNTIL=5000", ""},
+      {"TALON_UNTIL=2.5e3", ""},
+      {"TALON_UNTIL=.5", ""},
+      {"TALON_UNTIL=-1", "talon: TALON_UNTIL=-1 is not a time from 0 on (such as 5000 or 2.5)"},
+      {"TALON_UNTIL=1e999", "talon: TALON_UNTIL=1e999 is not a time from 0 on (such as 5000 or 2.5)"},
+      {"TALON_UNTIL=5e", "talon: TALON_UNTIL=5e is not a time from 0 on (such as 5000 or 2.5)"},
+      {"TALON_UNTIL=inf", "talon: TALON_UNTIL=inf is not a time from 0 on (such as 5000 or 2.5)"},
+      {"TALON_REPORT=run.JSON", ""},
+      {"TALON_REPORT=run.txt", "talon: TALON_REPORT=run.txt is not a file name ending in .json"},
+      {"TALON_REPORT=missing/run.json",
+       "talon: TALON_REPORT=missing/run.json cannot be written: No such file or directory"},
   };
   Write_file("script.txt", "1 end\n");
   for (const Case& c : cases) {

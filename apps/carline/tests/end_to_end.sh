@@ -33,12 +33,19 @@ run() {
 
 case "$case_name" in
   full_run)
-    # To the stop time by itself, twice, with the trace on: the same log and the same trace.
+    # To the stop time by itself, twice, with the trace on: the same log and the same trace. The
+    # second run is replication 0 of an experiment, with a report: the run as the model is
+    # written.
     for run_folder in first second; do
       mkdir "$run_folder"
       cd "$run_folder"
       copy_models
-      run '0 keys x\n1 run-to-end\n' TALON_TRACE=1
+      if [ "$run_folder" = first ]; then
+        run '0 keys x\n1 run-to-end\n' TALON_TRACE=1
+      else
+        run '0 keys x\n1 run-to-end\n' TALON_TRACE=1 TALON_REPLICATION=0 TALON_REPORT=report.json
+        grep -q '"Cars finished", "count": 752' report.json || fail "the report: $(cat report.json)"
+      fi
       expect_status 0
       [ "$(tr -d '\r' < stdout.txt)" = "Mouse found" ] || fail "the terminal shows $(cat stdout.txt)"
       expect_last_log_line "Simulation finished"
@@ -71,6 +78,22 @@ case "$case_name" in
     [ ! -e TRACE.LOG ] || fail "a trace was written with the trace off"
     expect_golden pic0.pcx start_view.pcx
     expect_golden pic1.pcx corner_view.pcx
+    ;;
+  replications)
+    # Replications of a shortened run: one replication twice gives the same report (but for
+    # the wall time), two replications differ; each writes its trace and its report.
+    copy_models
+    for replication in 1 1 2; do
+      run '0 keys x\n1 run-to-end\n' TALON_REPLICATION=$replication TALON_UNTIL=1000 \
+        TALON_REPORT=report.json
+      expect_status 0
+      grep -q "^Simulation terminated after time :  9.9990000000E+02" OUTPUT.LOG ||
+        fail "replication $replication did not stop at its last cycle before 1000"
+      grep -v '"wall seconds"' report.json > "report$replication.json.$RANDOM"
+    done
+    reports=(report1.json.* report2.json.*)
+    cmp -s "${reports[0]}" "${reports[1]}" || fail "replication 1 gave two reports"
+    cmp -s "${reports[0]}" "${reports[2]}" && fail "replications 1 and 2 gave the same report"
     ;;
   missing_model)
     copy_models worker
