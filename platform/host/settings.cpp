@@ -2,13 +2,13 @@
 
 #include <strings.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "platform/experiment.h"
+#include "platform/host/time_number.h"
 #include "platform/host/whole_number.h"
 
 namespace {
@@ -54,29 +54,6 @@ std::optional<Clock_reading> Clock_setting(std::string_view text) {
       c.day > Days_in_month(c.year, c.month) || c.hour > 23 || c.minute > 59 || c.second > 59)
     return std::nullopt;
   return c;
-}
-
-// A time as a person writes it: decimal digits with a fraction and an exponent if need be
-// (5000, 2.5, 1e4), from 0 on; no sign, no blanks, nothing else.
-std::optional<double> Time_setting(const char* text) {
-  const char* c = text;
-  bool digits = false;
-  while (*c >= '0' && *c <= '9') digits = (++c, true);
-  if (*c == '.') {
-    ++c;
-    while (*c >= '0' && *c <= '9') digits = (++c, true);
-  }
-  if (!digits) return std::nullopt;
-  if (*c == 'e' || *c == 'E') {
-    ++c;
-    if (*c == '+' || *c == '-') ++c;
-    if (*c < '0' || *c > '9') return std::nullopt;
-    while (*c >= '0' && *c <= '9') ++c;
-  }
-  if (*c != '\0') return std::nullopt;
-  double value = std::strtod(text, nullptr);
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
 }
 
 bool Ends_with(const char* text, const char* ending) {
@@ -132,7 +109,7 @@ Host_settings Read() {
     s.report = report;
   }
   if (const char* until = std::getenv("TALON_UNTIL"); until && *until) {
-    s.until = Time_setting(until);
+    s.until = Time_number(until);
     if (!s.until) Refuse("TALON_UNTIL", until, "a time from 0 on (such as 5000 or 2.5)");
   }
   return s;
