@@ -9,10 +9,15 @@ namespace {
 
 constexpr std::size_t Title_length = 30;
 
-void Append(Recorded_variable*& list, Recorded_variable* record) {
+// A new record of `variable` under `title` at the end of the list.
+Recorded_variable* Append(Recorded_variable*& list, Real* variable, std::string_view title) {
+  auto* record = new Recorded_variable;
+  record->variable = variable;
+  record->title = title;
   Recorded_variable** link = &list;
   while (*link) link = &(*link)->next;
   *link = record;
+  return record;
 }
 
 }  // namespace
@@ -29,39 +34,24 @@ void Simulation::Trace(std::string_view line) {
 }
 
 void Simulation::Record_output(Real& variable, std::string_view title, Real interval) {
-  auto* record = new Recorded_variable;
-  record->variable = &variable;
-  record->title = title.substr(0, Title_length);
-  Append(outputs, record);
+  Append(outputs, &variable, title.substr(0, Title_length));
   results_interval = interval;
 }
 
 void Simulation::Add_statistic(Real& variable, std::string_view title) {
-  auto* record = new Recorded_variable;
-  record->variable = &variable;
-  record->title = title.substr(0, Title_length);
-  Append(statistics, record);
+  Append(statistics, &variable, title.substr(0, Title_length));
 }
 
 void Simulation::Add_measure(Real& variable, std::string_view title) {
-  auto* record = new Recorded_variable;
-  record->variable = &variable;
-  record->title = title;
-  Append(measures, record);
+  Append(measures, &variable, title);
 }
 
 void Simulation::Add_measure(Real (*value)(), std::string_view title) {
-  auto* record = new Recorded_variable;
-  record->function = value;
-  record->title = title;
-  Append(measures, record);
+  Append(measures, nullptr, title)->function = value;
 }
 
 void Simulation::Add_counter(Real& variable, std::string_view title) {
-  auto* record = new Recorded_variable;
-  record->variable = &variable;
-  record->title = title;
-  Append(counters, record);
+  Append(counters, &variable, title);
 }
 
 void Simulation::Set_statistics_start(Real time) { statistics_start = time > 0 ? time : 0; }
