@@ -73,7 +73,8 @@ void Encode(benchmark::State& state, bool lossless) {
                                                  (lossless ? ".mkv" : ".mp4")))
           .string();
   std::string error;
-  std::unique_ptr<Video_file> file = Video_file::Create(path, format, error);
+  const Video_encoder* encoder = Open_video_encoder(error);
+  std::unique_ptr<Video_file> file = encoder ? encoder->create(path, format, error) : nullptr;
   if (!file) {
     state.SkipWithError(error.c_str());
     return;

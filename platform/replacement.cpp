@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include "platform/signals_held.h"
 
 namespace {
 
@@ -36,6 +41,32 @@ bool Follow_links(std::filesystem::path path, std::string& target, int& error) {
   }
   error = ELOOP;
   return false;
+}
+
+// The temporary files of unfinished replacements as plain strings, for Remove_temporaries_now.
+// Only the program's thread changes them, and a signal handler that interrupts it finds each slot
+// empty or holding a whole path. More replacements at once than slots go unlisted.
+constexpr std::size_t Listed_temporaries = 64;
+std::atomic<char*> listed[Listed_temporaries];
+
+void List_temporary(const std::string& path) {
+  char* copy = strdup(path.c_str());
+  for (std::atomic<char*>& slot : listed) {
+    char* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, copy)) return;
+  }
+  std::free(copy);
+}
+
+void Unlist_temporary(const std::string& path) {
+  for (std::atomic<char*>& slot : listed) {
+    char* held = slot.load();
+    if (held != nullptr && path == held) {
+      slot.store(nullptr);
+      std::free(held);
+      return;
+    }
+  }
 }
 
 mode_t New_file_mode() {
@@ -71,7 +102,12 @@ bool Replacement::Start(const std::string& path) {
   std::filesystem::path where(target_);
   std::string pattern =
       (where.parent_path() / ("." + where.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(pattern.data());
+  int fd;
+  {
+    Signals_held held;  // from the file's creation until it is listed
+    fd = mkstemp(pattern.data());
+    if (fd >= 0) List_temporary(pattern);
+  }
   if (fd < 0) {
     error_ = errno;
     return false;
@@ -89,6 +125,7 @@ bool Replacement::Start(const std::string& path) {
     error_ = errno;
     close(fd);
     std::remove(pattern.c_str());
+    Unlist_temporary(pattern);
     return false;
   }
   temporary_ = pattern;
@@ -115,6 +152,7 @@ bool Replacement::Finish() {
     error_ = errno;
   }
   if (!written) std::remove(temporary.c_str());
+  Unlist_temporary(temporary);
   return written;
 }
 
@@ -123,11 +161,19 @@ void Replacement::Abandon() {
   std::erase(Unfinished(), this);
   std::fclose(file_);
   file_ = nullptr;
-  if (!temporary_.empty()) std::remove(temporary_.c_str());
+  if (!temporary_.empty()) {
+    std::remove(temporary_.c_str());
+    Unlist_temporary(temporary_);
+  }
   temporary_.clear();
 }
 
 void Abandon_replacements() {
   std::vector<Replacement*> unfinished = Unfinished();
   for (Replacement* replacement : unfinished) replacement->Abandon();
+}
+
+void Remove_temporaries_now() {
+  for (std::atomic<char*>& slot : listed)
+    if (char* path = slot.load()) unlink(path);
 }

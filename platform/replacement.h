@@ -36,3 +36,7 @@ class Replacement {
 
 // Abandons every replacement not yet finished: the end of a run that stops half way.
 void Abandon_replacements();
+
+// Removes the temporary file of every replacement not yet finished, and nothing else: for a signal
+// handler on the program's thread that ends the process at once (it calls nothing but unlink).
+void Remove_temporaries_now();

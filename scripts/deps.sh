@@ -6,7 +6,7 @@
 set -euo pipefail
 
 cluster_packages=(slurm-wlm munge)
-talon_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev gnuplot-nox)
+talon_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev gnuplot-nox)
 if [ "${1:-run}" = test ]; then
   talon_packages+=(xvfb xdotool x11-utils imagemagick python3 "${cluster_packages[@]}")
 fi

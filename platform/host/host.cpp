@@ -2,8 +2,13 @@
 // drives must end. The window, when there is one, shows the pictures and adds the user's input.
 #include "platform/host/host.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +25,7 @@
 #include "platform/host/window.h"
 #include "platform/machine.h"
 #include "platform/regular_file.h"
+#include "platform/replacement.h"
 #include "platform/scan_out.h"
 #include "platform/terminal_text.h"
 
@@ -46,18 +52,50 @@ Host_state& State() {
   return state;
 }
 
-volatile std::sig_atomic_t caught_signal = 0;
+// The signal that asked the run to end, until the machine acts on it; and how many INT and TERM
+// signals have come. The handler always runs on the program's thread (a signal that came to
+// another thread is passed on to it), so the only work it can find half done is the work it
+// interrupted there.
+std::atomic<int> caught_signal{0};
+std::atomic<int> signals_received{0};
+std::atomic<bool> interrupted_line_written{false};
+pthread_t program_thread;
 
-extern "C" void Catch_signal(int number) { caught_signal = number; }
+constexpr char Interrupted_line[] = "talon: interrupted\n";
 
-// INT and TERM set a flag that the machine looks at; the handler is then gone, so a second signal
-// ends a program that no longer looks. A signal the run was started to ignore stays ignored.
+// The first signal only asks for attention. A second one means the user will not wait for the
+// run's end (a recording being completed, a program that no longer looks): the process ends
+// at once, by that signal, leaving no temporary file of an unfinished replacement behind.
+extern "C" void Catch_signal(int number) {
+  if (!pthread_equal(pthread_self(), program_thread)) {
+    pthread_kill(program_thread, number);
+    return;
+  }
+  int saved_errno = errno;
+  if (signals_received.fetch_add(1) == 0) {
+    caught_signal.store(number);
+    host::attention.fetch_or(host::Signal_caught);
+    errno = saved_errno;
+    return;
+  }
+  Remove_temporaries_now();
+  if (!interrupted_line_written.exchange(true)) {
+    ssize_t written = write(2, Interrupted_line, sizeof Interrupted_line - 1);
+    (void)written;  // a standard error that cannot be written leaves nothing more to do
+  }
+  signal(number, SIG_DFL);
+  raise(number);  // delivered as the handler returns
+  errno = saved_errno;
+}
+
+// INT and TERM come to Catch_signal. A signal the run was started to ignore stays ignored.
 void Catch_signals() {
+  program_thread = pthread_self();
   for (int number : {SIGINT, SIGTERM}) {
     struct sigaction action {}, old {};
     action.sa_handler = Catch_signal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;  // and no SA_RESTART: a blocking read returns at once
+    action.sa_flags = 0;  // no SA_RESTART: a blocking read returns at once
     sigaction(number, &action, &old);
     if (old.sa_handler == SIG_IGN) sigaction(number, &old, nullptr);
   }
@@ -210,16 +248,24 @@ void Wait(uint16_t milliseconds) {
 bool Sleep_until(std::chrono::steady_clock::time_point when, bool until_input) {
   Check_interrupt();
   if (State().window) return Window_sleep_until(when, until_input);
-  std::this_thread::sleep_until(when);
+  // A slow beam (TALON_RATE=1) sleeps a second between retraces: Ctrl-C is looked at meanwhile.
+  using namespace std::chrono;
+  for (auto now = steady_clock::now(); now < when; now = steady_clock::now()) {
+    std::this_thread::sleep_until(std::min(when, now + milliseconds(50)));
+    Check_interrupt();
+  }
   return false;
 }
 
-void Check_interrupt() {
-  int number = caught_signal;
-  if (number == 0) return;
-  caught_signal = 0;
-  State().interrupted = true;
-  Halt(128 + number);
+std::atomic<int> attention{0};
+
+void Attend() {
+  int reasons = attention.exchange(0);
+  if (reasons & Signal_caught) {
+    State().interrupted = true;
+    Halt(128 + caught_signal.exchange(0));
+  }
+  if ((reasons & Window_events) && State().window) Window_take_events();
 }
 
 int Shut_down(int exit_code) {
@@ -230,7 +276,7 @@ int Shut_down(int exit_code) {
   exit_code = code;
   experiment::End();
   if (s.interrupted) {
-    std::fprintf(stderr, "talon: interrupted\n");
+    if (!interrupted_line_written.exchange(true)) std::fputs(Interrupted_line, stderr);
     std::fflush(stderr);
     return exit_code;
   }

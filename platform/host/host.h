@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/host/interrupt_check.h"
+
 namespace host {
 
 // Powers the machine on as the host settings say, with the script's devices, and plays what the
@@ -34,12 +36,6 @@ bool Sleep_until(std::chrono::steady_clock::time_point when, bool until_input);
 // `why` on standard error, then Halt. That line explains the end, so the halt line adds no
 // message of the program's.
 [[noreturn]] void End_run(int exit_code, std::string_view why);
-
-// Ctrl-C (INT) or a TERM signal asks the run to end. The machine looks at every input poll,
-// retrace, wait and write, and there ends the run through Halt with the line "talon: interrupted"
-// and exit code 130 or 143 (so files being replaced keep their old contents). A second signal
-// before that ends the process at once.
-void Check_interrupt();
 
 // The end of every run, whatever ends it (Halt calls it, and only Halt): the window closes, the
 // recording is completed, and the halt line goes to standard error: "talon: exit code N", the

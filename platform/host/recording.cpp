@@ -4,10 +4,10 @@
 // encoder, so no frame is ever dropped.
 #include "platform/host/recording.h"
 
-#include <signal.h>
 #include <strings.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +27,7 @@
 #include "platform/machine.h"
 #include "platform/replacement.h"
 #include "platform/scan_out.h"
+#include "platform/signals_held.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ struct Recorder {
   std::string target;  // the file asked for, as a full path
   Replacement file;    // put in place of the target when the recording is complete
   std::string path;    // where the encoder writes: the replacement's temporary file
+  const Video_encoder* encoder_library = nullptr;
   bool lossless = false;
   int scale = 1;
   int every = 1;
@@ -117,7 +119,7 @@ void Encode_frames() {
     }
     std::string error;
     if (!failed && !file) {
-      file = Video_file::Create(r.path, Format_of(frame.format), error);
+      file = r.encoder_library->create(r.path, Format_of(frame.format), error);
       failed = file == nullptr;
     }
     if (!failed)
@@ -153,7 +155,9 @@ void Start() {
   r.scale = settings.scale;
   r.every = settings.record_every;
   std::string why;
-  if (!Video_encoder_available(r.lossless, why)) Refuse(why);
+  r.encoder_library = Open_video_encoder(why);
+  if (r.encoder_library == nullptr) Refuse("the encoder cannot be loaded: " + why);
+  if (!r.encoder_library->available(r.lossless, why)) Refuse(why);
   std::error_code error;
   std::filesystem::path target = std::filesystem::absolute(settings.record, error);
   if (error) Refuse(error.message());
@@ -162,13 +166,12 @@ void Start() {
   r.path = r.file.Path();
 
   r.spare.resize(Queue_frames);
-  // Signals are for the program's thread: the encoder's (and the encoder library's own threads,
-  // which it starts) block them all.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  r.encoder = std::thread(Encode_frames);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  {
+    // Signals are for the program's thread: the encoder's (and the encoder library's own threads,
+    // which it starts) block them all.
+    Signals_held held;
+    r.encoder = std::thread(Encode_frames);
+  }
   r.on = true;
 }
 
@@ -180,7 +183,13 @@ void Retrace() {
   Frame frame;
   {
     std::unique_lock hold(r.lock);
-    r.changed.wait(hold, [&] { return !r.spare.empty() || r.failed; });
+    // A slow encoder can keep the program waiting here for a long time: Ctrl-C is looked at.
+    while (!r.changed.wait_for(hold, std::chrono::milliseconds(50),
+                               [&] { return !r.spare.empty() || r.failed; })) {
+      hold.unlock();
+      host::Check_interrupt();
+      hold.lock();
+    }
     if (r.failed) {
       hold.unlock();
       host::End_run(4, Failure(r));

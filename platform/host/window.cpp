@@ -2,20 +2,24 @@
 // the mouse as the driver sees it, a game controller as the CyberMan, the speaker as a tone.
 #include "platform/host/window.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "platform/dos.h"
 #include "platform/host/host.h"
+#include "platform/host/sdl_library.h"
 #include "platform/host/settings.h"
+#include "platform/host/x11_display.h"
 #include "platform/machine.h"
 #include "platform/scan_out.h"
+#include "platform/signals_held.h"
 
 namespace {
 
@@ -40,6 +44,8 @@ struct Window_state {
   double phase = 0;  // of the square wave, in periods
   // A keypad key already gave its character; the text event that follows it is dropped.
   char typed_by_keypad = 0;
+  bool ending = false;  // the window was closed or lost: its events are no longer taken in
+  bool lost = false;    // the display is gone: SDL is not called again
 };
 
 Window_state& W() {
@@ -65,29 +71,29 @@ void Play_tone(void*, Uint8* stream, int length) {
 
 void Open_audio() {
   // Without a sound device the speaker is silent.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || SDL_GetNumAudioDevices(0) <= 0) return;
+  if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0 || Sdl().GetNumAudioDevices(0) <= 0) return;
   SDL_AudioSpec want{};
   want.freq = Sample_rate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = 512;
   want.callback = Play_tone;
-  W().audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (W().audio != 0) SDL_PauseAudioDevice(W().audio, 0);
+  W().audio = Sdl().OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (W().audio != 0) Sdl().PauseAudioDevice(W().audio, 0);
 }
 
 void Update_cyberman() { Mouse_set_cyberman(W().script_cyberman || W().controller != nullptr); }
 
 void Open_controller(int index) {
-  if (W().controller != nullptr || !SDL_IsGameController(index)) return;
-  W().controller = SDL_GameControllerOpen(index);
+  if (W().controller != nullptr || !Sdl().IsGameController(index)) return;
+  W().controller = Sdl().GameControllerOpen(index);
   Update_cyberman();
 }
 
 void Close_controller(SDL_JoystickID id) {
   SDL_GameController* c = W().controller;
-  if (c == nullptr || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != id) return;
-  SDL_GameControllerClose(c);
+  if (c == nullptr || Sdl().JoystickInstanceID(Sdl().GameControllerGetJoystick(c)) != id) return;
+  Sdl().GameControllerClose(c);
   W().controller = nullptr;
   std::fill(std::begin(W().pad), std::end(W().pad), int16_t{0});
   Mouse_set_pad(W().pad);
@@ -101,7 +107,7 @@ int16_t Word(int axis) { return static_cast<int16_t>(std::clamp(axis, -32768, 32
 
 void Read_controller() {
   SDL_GameController* c = W().controller;
-  auto axis = [c](SDL_GameControllerAxis a) { return int{SDL_GameControllerGetAxis(c, a)}; };
+  auto axis = [c](SDL_GameControllerAxis a) { return int{Sdl().GameControllerGetAxis(c, a)}; };
   Controller_axes axes{axis(SDL_CONTROLLER_AXIS_LEFTX),       axis(SDL_CONTROLLER_AXIS_LEFTY),
                        axis(SDL_CONTROLLER_AXIS_RIGHTX),      axis(SDL_CONTROLLER_AXIS_RIGHTY),
                        axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)};
@@ -113,9 +119,9 @@ void Read_controller() {
 void Read_controller_buttons() {
   SDL_GameController* c = W().controller;
   W().pad_buttons = static_cast<uint8_t>(
-      (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) ? 1 : 0) |
-      (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B) ? 2 : 0) |
-      (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_Y) ? 4 : 0));
+      (Sdl().GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) ? 1 : 0) |
+      (Sdl().GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B) ? 2 : 0) |
+      (Sdl().GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_Y) ? 4 : 0));
   Mouse_set_buttons(W().mouse_buttons | W().pad_buttons);
 }
 
@@ -123,10 +129,10 @@ void Read_controller_buttons() {
 void Capture(bool on) {
   if (W().window == nullptr) return;
   if (on) {
-    W().captured = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+    W().captured = Sdl().SetRelativeMouseMode(SDL_TRUE) == 0;
     return;
   }
-  SDL_SetRelativeMouseMode(SDL_FALSE);
+  Sdl().SetRelativeMouseMode(SDL_FALSE);
   W().captured = false;
   W().mouse_buttons = 0;
   Mouse_set_buttons(W().pad_buttons);
@@ -231,7 +237,55 @@ uint8_t Button_bit(uint8_t sdl_button) {
   }
 }
 
-[[noreturn]] void Closed() { host::End_run(0, "the window was closed"); }
+[[noreturn]] void Closed() {
+  W().ending = true;
+  host::End_run(0, "the window was closed");
+}
+
+[[noreturn]] void Lost(const char* why) {
+  W().ending = true;
+  W().lost = true;
+  host::End_run(Display_lost_code, why);
+}
+
+// While the window is open its events are taken in at least this often, also when the program
+// is busy between retraces (a long frame, a long stretch of simulated events): the timer asks for
+// the machine's attention, and the machine's next check takes the events in.
+constexpr auto Events_period = std::chrono::milliseconds(50);
+
+class Events_timer {
+ public:
+  void Start() {
+    Signals_held held;  // the program's signals are not the timer's
+    thread_ = std::thread([this] { Tick(); });
+  }
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard hold(lock_);
+      stop_ = true;
+    }
+    stopped_.notify_all();
+    thread_.join();
+    stop_ = false;
+  }
+
+ private:
+  void Tick() {
+    std::unique_lock hold(lock_);
+    while (!stopped_.wait_for(hold, Events_period, [this] { return stop_; }))
+      host::attention.fetch_or(host::Window_events);
+  }
+  std::thread thread_;
+  std::mutex lock_;
+  std::condition_variable stopped_;
+  bool stop_ = false;
+};
+
+Events_timer& Timer() {
+  static Events_timer timer;
+  return timer;
+}
 
 // Takes one event in; true when it gave the machine input (a key, mouse motion or a button, the
 // controller).
@@ -285,21 +339,22 @@ bool Handle(const SDL_Event& e) {
 bool Pump() {
   bool input = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) input |= Handle(e);
+  while (Sdl().PollEvent(&e)) input |= Handle(e);
   return input;
 }
 
 void Open_window() {
   int scale = Settings().scale;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  W().window = SDL_CreateWindow("Talon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  W().window = Sdl().CreateWindow("Talon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 320 * scale, 240 * scale, SDL_WINDOW_RESIZABLE);
-  if (W().window) W().renderer = SDL_CreateRenderer(W().window, -1, 0);
+  if (W().window) W().renderer = Sdl().CreateRenderer(W().window, -1, 0);
   if (W().renderer == nullptr)
-    host::End_run(2, std::string("the window cannot be opened: ") + SDL_GetError());
+    host::End_run(2, std::string("the window cannot be opened: ") + Sdl().GetError());
   // The picture fills the window at 4:3, bordered as the window's shape requires.
-  SDL_RenderSetLogicalSize(W().renderer, 320 * scale, 240 * scale);
-  SDL_RaiseWindow(W().window);
+  Sdl().RenderSetLogicalSize(W().renderer, 320 * scale, 240 * scale);
+  Sdl().RaiseWindow(W().window);
+  Watch_x11_display(W().window, Lost);
   Open_audio();
 }
 
@@ -307,8 +362,8 @@ void Show_picture() {
   Display_format format = Current_display();
   if (format.width <= 0 || format.height <= 0) return;
   if (format.width != W().texture_width || format.height != W().texture_height) {
-    if (W().texture) SDL_DestroyTexture(W().texture);
-    W().texture = SDL_CreateTexture(W().renderer, SDL_PIXELFORMAT_ARGB8888,
+    if (W().texture) Sdl().DestroyTexture(W().texture);
+    W().texture = Sdl().CreateTexture(W().renderer, SDL_PIXELFORMAT_ARGB8888,
                                     SDL_TEXTUREACCESS_STREAMING, format.width, format.height);
     W().texture_width = format.width;
     W().texture_height = format.height;
@@ -318,11 +373,11 @@ void Show_picture() {
   // Painting costs far more than the scan-out: a picture that holds still is painted once.
   if (!W().picture.Update() && !W().repaint) return;
   W().repaint = false;
-  SDL_UpdateTexture(W().texture, nullptr, W().picture.pixels(), format.width * 4);
-  SDL_SetRenderDrawColor(W().renderer, 0, 0, 0, 255);
-  SDL_RenderClear(W().renderer);
-  SDL_RenderCopy(W().renderer, W().texture, nullptr, nullptr);
-  SDL_RenderPresent(W().renderer);
+  Sdl().UpdateTexture(W().texture, nullptr, W().picture.pixels(), format.width * 4);
+  Sdl().SetRenderDrawColor(W().renderer, 0, 0, 0, 255);
+  Sdl().RenderClear(W().renderer);
+  Sdl().RenderCopy(W().renderer, W().texture, nullptr, nullptr);
+  Sdl().RenderPresent(W().renderer);
 }
 
 }  // namespace
@@ -337,8 +392,9 @@ void Cyberman_words(const Controller_axes& axes, int16_t words[6]) {
 }
 
 bool Window_start(bool cyberman, std::string& error) {
+  if (!Open_sdl(error)) return false;
   W().script_cyberman = cyberman;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C is the host's, not a closed window
+  Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C is the host's, not a closed window
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   bool has_x11 = x11 != nullptr && *x11 != '\0';
@@ -348,10 +404,10 @@ bool Window_start(bool cyberman, std::string& error) {
   if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
     std::string drivers = std::string(has_x11 ? "x11," : "") + (has_wayland ? "wayland," : "") +
                           "KMSDRM";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    Sdl().SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0;
-  const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+  bool started = Sdl().Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0;
+  const char* driver = started ? Sdl().GetCurrentVideoDriver() : nullptr;
   if (!started || driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
       std::strcmp(driver, "dummy") == 0) {
     if (!has_x11 && !has_wayland)
@@ -359,12 +415,17 @@ bool Window_start(bool cyberman, std::string& error) {
     else
       error = std::string("there is no display at ") +
               (has_x11 ? "DISPLAY=" + std::string(x11) : "WAYLAND_DISPLAY=" + std::string(wayland));
-    SDL_Quit();
+    Sdl().Quit();
     return false;
   }
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) Open_controller(i);
+  for (int i = 0; i < Sdl().NumJoysticks(); ++i) Open_controller(i);
   W().started = true;
+  Timer().Start();
   return true;
+}
+
+void Window_take_events() {
+  if (W().started && !W().ending) Pump();
 }
 
 void Window_show() {
@@ -388,7 +449,7 @@ bool Window_sleep_until(std::chrono::steady_clock::time_point when, bool until_i
       continue;
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<long long>(milliseconds, 50)))) {
+    if (Sdl().WaitEventTimeout(&e, static_cast<int>(std::min<long long>(milliseconds, 50)))) {
       bool input = Handle(e) | Pump();
       if (input && until_input) return true;
     }
@@ -403,11 +464,16 @@ void Window_wait(unsigned milliseconds) {
 void Window_close() {
   if (!W().started) return;
   W().started = false;
-  if (W().audio) SDL_CloseAudioDevice(W().audio);
-  if (W().controller) SDL_GameControllerClose(W().controller);
-  if (W().texture) SDL_DestroyTexture(W().texture);
-  if (W().renderer) SDL_DestroyRenderer(W().renderer);
-  if (W().window) SDL_DestroyWindow(W().window);
-  SDL_Quit();
+  Timer().Stop();
+  if (W().lost) {
+    W() = Window_state{};
+    return;
+  }
+  if (W().audio) Sdl().CloseAudioDevice(W().audio);
+  if (W().controller) Sdl().GameControllerClose(W().controller);
+  if (W().texture) Sdl().DestroyTexture(W().texture);
+  if (W().renderer) Sdl().DestroyRenderer(W().renderer);
+  if (W().window) Sdl().DestroyWindow(W().window);
+  Sdl().Quit();
   W() = Window_state{};
 }

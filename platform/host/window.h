@@ -19,6 +19,14 @@ bool Window_sleep_until(std::chrono::steady_clock::time_point when, bool until_i
 // Delay: the program waits in real time, the window staying alive.
 void Window_wait(unsigned milliseconds);
 void Window_close();
+// The program is busy between retraces and the window's timer asked for its events: the user's
+// input is taken in, and a closed window ends the run.
+void Window_take_events();
+
+// The exit code of a run whose window was lost: its display connection (the X server gone, the
+// connection cut) or the window itself, destroyed by another program. As a terminal that hangs up
+// ends its programs by SIGHUP, the code is that of SIGHUP.
+constexpr int Display_lost_code = 128 + 1;
 
 // A game controller's axes as SDL reports them: sticks -32768..32767 (right and down positive),
 // triggers 0..32767.

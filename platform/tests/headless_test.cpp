@@ -109,11 +109,12 @@ TEST(Headless, FailedShotKeepsTheOlderPicture) {
 }
 
 // Ctrl-C or TERM while a file is being replaced: one line, the shell's code for the signal, the
-// old file as it was and no temporary file left.
+// old file as it was and no temporary file left. The beam is paced at one retrace a second, and
+// the signal is acted on all the same within a fifth of a second.
 TEST(Headless, InterruptEndsTheRunAndKeepsFilesBeingReplaced) {
   for (int signal_number : {SIGINT, SIGTERM}) {
     Write_file("replaced.txt", "old");
-    Write_file("script.txt", "1 keys r\n100000 end\n");  // paced: the end is half an hour away
+    Write_file("script.txt", "1 keys r\n100000 end\n");  // paced: the end is a day away
     pid_t probe = fork();
     ASSERT_GE(probe, 0);
     if (probe == 0) {
@@ -121,16 +122,18 @@ TEST(Headless, InterruptEndsTheRunAndKeepsFilesBeingReplaced) {
         _exit(99);
       char* environment[] = {const_cast<char*>("TALON_HOST=headless"),
                              const_cast<char*>("TALON_SCRIPT=script.txt"),
-                             const_cast<char*>("TALON_RATE=60"), nullptr};
+                             const_cast<char*>("TALON_RATE=1"), nullptr};
       execle(TALON_PROBE, TALON_PROBE, nullptr, environment);
       _exit(98);
     }
     for (int tenth = 0; tenth < 100 && Read_file("probe.log").find("replacing") == std::string::npos;
          ++tenth)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto signalled = std::chrono::steady_clock::now();
     kill(probe, signal_number);
     int status = 0;
     waitpid(probe, &status, 0);
+    EXPECT_LE(std::chrono::steady_clock::now() - signalled, std::chrono::milliseconds(200));
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal_number;
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
     EXPECT_EQ(Read_file("stderr.txt"), "talon: interrupted\n");
@@ -177,6 +180,46 @@ TEST(Headless, NoDisplayMeansNoWindow) {
     EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << c.environment;
     EXPECT_EQ(Read_file("stderr.txt").substr(0, c.errors.size()), c.errors) << c.environment;
   }
+}
+
+// The libraries of the window and of the recorder are opened only by a run that needs them: a
+// headless run that does not record maps neither SDL2 nor FFmpeg, nor the encoder's library.
+TEST(Headless, OnlyARecordingMapsTheEncoder) {
+  const char* encoder_libraries[] = {"/talon_video.so", "/libavcodec.so", "/libavformat.so",
+                                     "/libavutil.so", "/libswscale.so", "/libx264.so"};
+  Probe_run plain = Probe("1 keys m\n2 end\n");
+  ASSERT_EQ(plain.exit_code, 0) << plain.errors;
+  std::string maps = Read_file("probe.maps");
+  ASSERT_NE(maps.find("/libc.so"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("/libSDL2"), std::string::npos);
+  for (const char* library : encoder_libraries)
+    EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+
+  Probe_run recorded = Probe("1 keys m\n2 end\n", "TALON_RECORD=run.mkv");
+  ASSERT_EQ(recorded.exit_code, 0) << recorded.errors;
+  maps = Read_file("probe.maps");
+  EXPECT_NE(maps.find("/talon_video.so"), std::string::npos) << maps;
+  EXPECT_NE(maps.find("/libavcodec.so"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("/libSDL2"), std::string::npos);
+}
+
+// A program without the encoder's library beside it (here a copy of the probe) refuses a
+// recording as it refuses any other setting it cannot follow.
+TEST(Headless, MissingEncoderRefusesTheRecording) {
+  std::filesystem::copy_file(TALON_PROBE, "probe");
+  Write_file("script.txt", "1 end\n");
+  std::string command = "env TALON_HOST=headless TALON_SCRIPT=script.txt TALON_RECORD=run.mkv "
+                        "timeout 60 ./probe </dev/null >stdout.txt 2>stderr.txt";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::string folder = std::filesystem::current_path().string();
+  EXPECT_EQ(Read_file("stderr.txt"),
+            "talon: TALON_RECORD=run.mkv cannot be written: the encoder cannot be loaded: " +
+                folder + "/talon_video.so: cannot open shared object file: No such file or "
+                         "directory\n");
+  EXPECT_FALSE(std::filesystem::exists("probe.started"));
+  EXPECT_FALSE(std::filesystem::exists("run.mkv"));
 }
 
 TEST(Headless, FaultyScriptIsRefusedBeforeTheProgramStarts) {

@@ -3,7 +3,7 @@
 // state it receives. Keys with a meaning: q ends the run, w waits for keys without drawing
 // frames, l reads a line, s saves its own picture as probe.png, r starts replacing replaced.txt
 // and, half way through, waits for keys without drawing frames, n ends the run by itself 1000
-// frames later.
+// frames later, m writes the libraries and files it has mapped (/proc/self/maps) to probe.maps.
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -74,6 +74,11 @@ void Take_key() {
     Log("saved");
   }
   if (key == 'n') end_frame = harness::Frames_shown() + 1000;
+  if (key == 'm') {
+    std::ifstream maps("/proc/self/maps");
+    std::ofstream("probe.maps") << maps.rdbuf();
+    Log("mapped");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs recorded with TALON_RECORD, each file decoded through the libraries that wrote it: torus's
-# frames against its shots, every third frame, the ends of a run that leave a complete file, the
-# targets refused before the program starts, and plgconv, which never leaves text mode.
+# frames against its shots, every third frame, the ends of a run that leave a complete file (and
+# the one that leaves none: a second signal), the targets refused before the program starts, and
+# plgconv, which never leaves text mode.
 #   recording.sh CASE TORUS PLGCONV VIDEO_FRAMES PNG_COMPARE MODELS
 set -euo pipefail
 case_name="$1"
@@ -20,6 +21,27 @@ run() {
   shift
   set +e
   env TALON_HOST=headless TALON_SCRIPT=script.txt "$@" "$torus" > stdout.txt 2> stderr.txt
+  status=$?
+  set -e
+}
+
+# terminate COUNT [VARIABLE=VALUE...]: torus headless in the background, past its banner; a second
+# later a TERM signal, and with COUNT 2 another one 0.3 s after it, before the run has ended. Sets
+# $status.
+terminate() {
+  local count="$1"
+  shift
+  printf '0 keys x\n100000 end\n' > script.txt
+  env TALON_HOST=headless TALON_SCRIPT=script.txt "$@" "$torus" > stdout.txt 2> stderr.txt &
+  local torus_pid=$!
+  sleep 1
+  kill -TERM "$torus_pid"
+  if [ "$count" -eq 2 ]; then
+    sleep 0.3
+    kill -TERM "$torus_pid" 2> /dev/null || fail "the run ended before the second TERM"
+  fi
+  set +e
+  wait "$torus_pid"
   status=$?
   set -e
 }
@@ -93,19 +115,19 @@ case "$case_name" in
     expect_complete quit.mkv
 
     # TERM while the run goes on at 60 frames a second.
-    printf '0 keys x\n' > script.txt
-    TALON_HOST=headless TALON_SCRIPT=script.txt TALON_RATE=60 TALON_RECORD=term.mp4 \
-      "$torus" > stdout.txt 2> stderr.txt &
-    torus_pid=$!
-    sleep 1
-    kill -TERM "$torus_pid"
-    set +e
-    wait "$torus_pid"
-    status=$?
-    set -e
+    terminate 1 TALON_RATE=60 TALON_RECORD=term.mp4
     expect_status 143
     grep -qx "talon: interrupted" stderr.txt || fail "stderr: $(cat stderr.txt)"
     expect_complete term.mp4
+
+    # A second TERM while the recording is being completed (at scale 8 its last frames take a
+    # second to encode) ends the run at once: no temporary file is left, an older file stays.
+    echo "an older recording" > twice.mkv
+    terminate 2 TALON_SCALE=8 TALON_RECORD=twice.mkv
+    expect_status 143
+    [ "$(cat stderr.txt)" = "talon: interrupted" ] || fail "stderr: $(cat stderr.txt)"
+    [ "$(cat twice.mkv)" = "an older recording" ] || fail "the older recording was replaced"
+    [ -z "$(ls -A | grep '^\.twice')" ] || fail "a temporary file was left behind"
     ;;
   refused)
     expect_refused missing/run.mkv "cannot be written: No such file or directory"

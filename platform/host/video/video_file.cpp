@@ -1,5 +1,6 @@
-// The video file: each frame scaled by nearest neighbour (for MP4 converted to BT.709 4:2:0 on
-// the way), encoded by x264 through libavcodec and written through libavformat.
+// The encoder's library (talon_video.so): the video file, each frame scaled by nearest neighbour
+// (for MP4 converted to BT.709 4:2:0 on the way), encoded by x264 through libavcodec and written
+// through libavformat.
 #include "platform/host/video_file.h"
 
 extern "C" {
@@ -107,9 +108,9 @@ uint8_t Weigh(const int (&weights)[3], uint32_t colour, int offset) {
       (weights[0] * r + weights[1] * g + weights[2] * b + (offset << 16) + (1 << 15)) >> 16);
 }
 
-}  // namespace
-
-struct Video_file::Parts {
+// One file being written: the codec, the container and the frame that is filled and encoded.
+class H264_file final : public Video_file {
+ public:
   Video_format format;
   AVFormatContext* container = nullptr;
   AVCodecContext* codec = nullptr;
@@ -126,7 +127,7 @@ struct Video_file::Parts {
   int64_t next_pts = 0;
   std::vector<int> columns;
 
-  ~Parts() {
+  ~H264_file() override {
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
@@ -279,49 +280,49 @@ struct Video_file::Parts {
     }
     return true;
   }
+
+  bool Add(const uint8_t* pixels, const uint32_t* colours, int width, int height,
+           std::string& error) override {
+    if (av_frame_make_writable(frame) < 0) return Out_of_memory(error);
+    Fill_frame(pixels, colours, width, height);
+    frame->pts = next_pts++;
+    return Encode(frame, error);
+  }
+
+  bool Finish(std::string& error) override {
+    if (!Encode(nullptr, error)) return false;
+    int result = av_write_trailer(container);
+    if (result < 0) {
+      error = Describe(result);
+      return false;
+    }
+    result = avio_closep(&container->pb);
+    if (result < 0) {
+      error = Describe(result);
+      return false;
+    }
+    return true;
+  }
 };
 
-Video_file::Video_file(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
-Video_file::~Video_file() = default;
-
-bool Video_encoder_available(bool lossless, std::string& error) {
+bool Available(bool lossless, std::string& error) {
   if (Encoder(lossless)) return true;
   error = std::string("this FFmpeg has no H.264 encoder (") + Encoder_name(lossless) + ")";
   return false;
 }
 
-std::unique_ptr<Video_file> Video_file::Create(const std::string& path, const Video_format& format,
-                                               std::string& error) {
+std::unique_ptr<Video_file> Create(const std::string& path, const Video_format& format,
+                                   std::string& error) {
   av_log_set_level(AV_LOG_ERROR);
-  auto parts = std::make_unique<Parts>();
-  parts->format = format;
-  if (!Video_encoder_available(format.lossless, error) || !parts->Open_codec(error) ||
-      !parts->Open_file(path, error))
+  auto file = std::make_unique<H264_file>();
+  file->format = format;
+  if (!Available(format.lossless, error) || !file->Open_codec(error) ||
+      !file->Open_file(path, error))
     return nullptr;
-  return std::unique_ptr<Video_file>(new Video_file(std::move(parts)));
+  return file;
 }
 
-bool Video_file::Add(const uint8_t* pixels, const uint32_t* colours, int width, int height,
-                     std::string& error) {
-  Parts& p = *parts_;
-  if (av_frame_make_writable(p.frame) < 0) return Parts::Out_of_memory(error);
-  p.Fill_frame(pixels, colours, width, height);
-  p.frame->pts = p.next_pts++;
-  return p.Encode(p.frame, error);
-}
+}  // namespace
 
-bool Video_file::Finish(std::string& error) {
-  Parts& p = *parts_;
-  if (!p.Encode(nullptr, error)) return false;
-  int result = av_write_trailer(p.container);
-  if (result < 0) {
-    error = Describe(result);
-    return false;
-  }
-  result = avio_closep(&p.container->pb);
-  if (result < 0) {
-    error = Describe(result);
-    return false;
-  }
-  return true;
-}
+// Named by Video_encoder_symbol, the one name the recorder looks up.
+extern "C" const Video_encoder talon_video_encoder{&Available, &Create};
