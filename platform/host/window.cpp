@@ -251,7 +251,7 @@ uint8_t Button_bit(uint8_t sdl_button) {
 // While the window is open its events are taken in at least this often, also when the program
 // is busy between retraces (a long frame, a long stretch of simulated events): the timer asks for
 // the machine's attention, and the machine's next check takes the events in.
-constexpr auto Events_period = std::chrono::milliseconds(50);
+constexpr auto Events_period = std::chrono::milliseconds(20);
 
 class Events_timer {
  public:
@@ -469,11 +469,12 @@ void Window_close() {
     W() = Window_state{};
     return;
   }
-  if (W().audio) Sdl().CloseAudioDevice(W().audio);
-  if (W().controller) Sdl().GameControllerClose(W().controller);
+  // The window first, so that it is gone at once: closing the sound waits for its thread.
   if (W().texture) Sdl().DestroyTexture(W().texture);
   if (W().renderer) Sdl().DestroyRenderer(W().renderer);
   if (W().window) Sdl().DestroyWindow(W().window);
+  if (W().audio) Sdl().CloseAudioDevice(W().audio);
+  if (W().controller) Sdl().GameControllerClose(W().controller);
   Sdl().Quit();
   W() = Window_state{};
 }

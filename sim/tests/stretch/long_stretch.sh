@@ -21,19 +21,24 @@ start_model() {
 }
 
 # end_model STATUS LINE COMMAND...: COMMAND ends the run, with that status and that line on
-# standard error, within the bound.
+# standard error, which says that the run has stopped (the process then closes its window and
+# ends), within the bound.
 end_model() {
   local expected_status="$1" expected_line="$2"
   shift 2
   local start="$EPOCHREALTIME"
   "$@"
+  local polls=0
+  until grep -qx "$expected_line" stderr.txt; do
+    (( ++polls < 2500 )) || fail "$*: stderr: $(cat stderr.txt)"
+    sleep 0.002
+  done
+  local elapsed_ms=$(( (${EPOCHREALTIME/./} - ${start/./}) / 1000 ))
   local status=0
   wait "$model_pid" || status=$?
-  local elapsed_ms=$(( (${EPOCHREALTIME/./} - ${start/./}) / 1000 ))
   [ "$status" -eq "$expected_status" ] || fail "$*: status $status, expected $expected_status"
-  grep -qx "$expected_line" stderr.txt || fail "$*: stderr: $(cat stderr.txt)"
-  [ "$elapsed_ms" -le "$Bound_ms" ] || fail "$*: the run took $elapsed_ms ms to end"
-  echo "$*: ended in $elapsed_ms ms"
+  [ "$elapsed_ms" -le "$Bound_ms" ] || fail "$*: the run took $elapsed_ms ms to stop"
+  echo "$*: stopped in $elapsed_ms ms"
 }
 
 start_model TALON_HOST=headless
