@@ -1,6 +1,6 @@
 // Entities through Create -> Seize -> Delay -> Release with one server: one arrival a time unit,
-// half a unit of service, so every entity passes three cycles (arrival, the seize after it
-// settles, the end of the service).
+// 0.9 of a unit of service (the model of bench/sim_vs_simpy.sh's SimPy anchor), so every entity
+// passes three cycles (arrival, the seize after it settles, the end of the service).
 #include <benchmark/benchmark.h>
 
 #include "platform/dos.h"
@@ -20,7 +20,7 @@ void One_server(benchmark::State& state) {
     Resource server(1);
     CreateBlock* arrivals = Create(Constant, 1, 0, 0, static_cast<Real>(entities));
     SeizeBlock* seize = Seize(server);
-    DelayBlock* service = Delay(Constant, 0.5, 0, 0);
+    DelayBlock* service = Delay(Constant, 0.9, 0, 0);
     arrivals->Set_next(seize);
     seize->Set_next(service);
     service->Set_next(Release(server));

@@ -11,13 +11,6 @@ Entity::Entity(Real time, Block* block) {
   number = ++Sim.entity_counter;
 }
 
-void Entity::Set_time(Real t) {
-  time = t;
-  if (t >= Sim.Now && t < Sim.next_time) Sim.next_time = t;
-}
-
-void Entity::Set_block(Block* b) { block = b; }
-
 void Entity::Create_attributes(uint16_t size) {
   if (Attributes) {
     ::operator delete(Attributes);
@@ -44,7 +37,7 @@ void Entity::Unlink() {
 
 Entity::~Entity() {
   delete follower;
-  ::operator delete(Attributes);
+  if (Attributes) ::operator delete(Attributes);
   Unlink();
 }
 

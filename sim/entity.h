@@ -46,6 +46,10 @@ class Entity {
   // not destroyed: that is the picture blocks' business.
   virtual ~Entity();
 
+  // Entities take their places from a store of their own (sim/entity_store.cpp).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* entity, std::size_t size);
+
  private:
   friend class Simulation;
   friend class Queue;
@@ -53,6 +57,24 @@ class Entity {
   bool listed = false;         // in the active list
   Queue_node queue_node;       // its place while it waits in a queue
 };
+
+// The two operations every block calls on its entity, seen where they are called: the compiler
+// then calls them directly when the entity is a plain Entity.
+inline void Entity::Set_time(Real t) {
+  time = t;
+  if (t >= Sim.Now && t < Sim.next_time) Sim.next_time = t;
+}
+
+inline void Entity::Set_block(Block* b) { block = b; }
+
+inline void Simulation::Activate(Entity* entity) {
+  if (entity->listed) entity->Unlink();
+  entity->previous = nullptr;
+  entity->next = active;
+  if (active) active->previous = entity;
+  active = entity;
+  entity->listed = true;
+}
 
 // "Entity " and the entity's number, the start of most trace lines.
 std::string Entity_text(const Entity* entity);

@@ -25,9 +25,13 @@ Recorded_variable* Append(Recorded_variable*& list, Real* variable, std::string_
 void Simulation::Trace_on() {
   if (trace_file == nullptr) trace_file = new Out_file("TRACE.LOG");
   trace_on = true;
+  tracing = true;
 }
 
-void Simulation::Trace_off() { trace_on = false; }
+void Simulation::Trace_off() {
+  trace_on = false;
+  tracing = false;
+}
 
 void Simulation::Trace(std::string_view line) {
   if (Tracing()) trace_file->Writeln(line);

@@ -91,21 +91,16 @@ void Simulation::Add_waiting_block(Block* block, uint8_t priority) {
 
 void Simulation::Add_watching_block(Block* block) { watching = new Block_node{block, 0, watching}; }
 
-void Simulation::Activate(Entity* entity) {
-  if (entity->listed) entity->Unlink();
-  entity->previous = nullptr;
-  entity->next = active;
-  if (active) active->previous = entity;
-  active = entity;
-  entity->listed = true;
-}
-
 void Simulation::Process_due_entities() {
   Entity* entity = active;
   while (entity) {
     Current = entity;
     Entity* following = entity->next;
-    if (entity->time > Now && entity->time < next_time) next_time = entity->time;
+    if (entity->time > Now) {
+      if (entity->time < next_time) next_time = entity->time;
+      entity = following;
+      continue;
+    }
     while (entity->time <= Now && entity->block) entity->block->Execute(entity);
     if (entity->block == nullptr && entity->time <= Now) {
       if (Tracing()) Trace(Entity_text(entity) + " destroyed");
@@ -167,7 +162,7 @@ void Simulation::Run(Real stop) {
       Scan_waiting_blocks();
       if (event_procedure) event_procedure();
     }
-    if (next_time != Now) Trace("");
+    if (next_time != Now && Tracing()) Trace("");
     if (statistics && Now >= statistics_start) Update_statistics();
     if (reporting) Sample_report();
     if (outputs && Now >= next_results_time) {
@@ -268,6 +263,7 @@ void Simulation::End_report() {
     trace_file->Close();
     delete trace_file;
     trace_file = nullptr;
+    tracing = false;
     Writeln("Trace log written to file \"TRACE.LOG\"");
   }
   if (outputs) {

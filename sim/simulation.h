@@ -60,6 +60,7 @@ class Simulation {
   Procedure cycle_hook = nullptr;            // called at the top of every cycle
   StateVariable* state_variables = nullptr;  // newest first
   bool trace_on = false;
+  bool tracing = false;  // trace_on with the file open: every block asks, so it is kept at hand
   bool continuous_on = false;
   bool first_step = true;  // the integration saves the start values of its step
   uint8_t method = 3;
@@ -99,7 +100,7 @@ class Simulation {
   // lines and leaves the file open for Trace_on to continue it. Run closes the file at its end.
   void Trace_on();
   void Trace_off();
-  bool Tracing() const { return trace_on && trace_file != nullptr; }
+  bool Tracing() const { return tracing; }
   void Trace(std::string_view line);  // one line, when tracing
 
   // Results.out gets a column for each recorded variable, in the order of these calls, and a line
