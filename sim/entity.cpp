@@ -23,18 +23,6 @@ void Entity::Create_attributes(uint16_t size) {
   attribute_size = size;
 }
 
-void Entity::Unlink() {
-  if (!listed) return;
-  if (previous) {
-    previous->next = next;
-  } else {
-    Sim.active = next;
-  }
-  if (next) next->previous = previous;
-  previous = nullptr;
-  listed = false;
-}
-
 Entity::~Entity() {
   delete follower;
   if (Attributes) ::operator delete(Attributes);

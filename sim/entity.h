@@ -58,14 +58,26 @@ class Entity {
   Queue_node queue_node;       // its place while it waits in a queue
 };
 
-// The two operations every block calls on its entity, seen where they are called: the compiler
-// then calls them directly when the entity is a plain Entity.
+// The operations the blocks and queues call on every entity, seen where they are called: the
+// compiler then calls them directly when the entity is a plain Entity.
 inline void Entity::Set_time(Real t) {
   time = t;
   if (t >= Sim.Now && t < Sim.next_time) Sim.next_time = t;
 }
 
 inline void Entity::Set_block(Block* b) { block = b; }
+
+inline void Entity::Unlink() {
+  if (!listed) return;
+  if (previous) {
+    previous->next = next;
+  } else {
+    Sim.active = next;
+  }
+  if (next) next->previous = previous;
+  previous = nullptr;
+  listed = false;
+}
 
 inline void Simulation::Activate(Entity* entity) {
   if (entity->listed) entity->Unlink();

@@ -91,7 +91,9 @@ void Simulation::Add_waiting_block(Block* block, uint8_t priority) {
 
 void Simulation::Add_watching_block(Block* block) { watching = new Block_node{block, 0, watching}; }
 
-void Simulation::Process_due_entities() {
+// Made part of both its callers, the cycle and the scan of waiting blocks, as it runs several
+// times in every cycle.
+[[gnu::always_inline]] inline void Simulation::Process_due_entities() {
   Entity* entity = active;
   while (entity) {
     Current = entity;
@@ -111,7 +113,8 @@ void Simulation::Process_due_entities() {
   }
 }
 
-void Simulation::Scan_waiting_blocks() {
+// Part of the cycle, for the same reason.
+[[gnu::always_inline]] inline void Simulation::Scan_waiting_blocks() {
   waiting_cursor = waiting;
   while (waiting_cursor) {
     if (waiting_cursor->block->Test()) {
@@ -162,7 +165,7 @@ void Simulation::Run(Real stop) {
       Scan_waiting_blocks();
       if (event_procedure) event_procedure();
     }
-    if (next_time != Now && Tracing()) Trace("");
+    if (Tracing() && next_time != Now) Trace("");
     if (statistics && Now >= statistics_start) Update_statistics();
     if (reporting) Sample_report();
     if (outputs && Now >= next_results_time) {
