@@ -8,15 +8,12 @@
 
 namespace {
 
-int64_t cycles = 0;
-
+// The model alone, as the anchor runs it: 200,000 customers, no cycle hook, no event procedure.
 void One_server(benchmark::State& state) {
   Assign_output("/dev/null");  // the banner and the report
   const auto entities = state.range(0);
-  cycles = 0;
   for (auto _ : state) {
     Sim.Init();
-    Sim.Set_cycle_hook([] { ++cycles; });
     Resource server(1);
     CreateBlock* arrivals = Create(Constant, 1, 0, 0, static_cast<Real>(entities));
     SeizeBlock* seize = Seize(server);
@@ -28,11 +25,9 @@ void One_server(benchmark::State& state) {
     Sim.Init();
   }
   state.SetItemsProcessed(state.iterations() * entities);
-  state.counters["cycles"] =
-      benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
-BENCHMARK(One_server)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(One_server)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

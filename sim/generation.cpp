@@ -18,6 +18,19 @@ uint32_t Step_generator() {
   return Random_seed;
 }
 
+// The trace lines of the generator and the delay, apart from their work (see sim/seize.cpp).
+[[gnu::cold, gnu::noinline]] void Trace_created(const Entity* entity) {
+  Sim.Trace(Entity_text(entity) + " created");
+}
+
+[[gnu::cold, gnu::noinline]] void Trace_due(const Entity* entity) {
+  Sim.Trace(Entity_text(entity) + " due for creation at time " + Real_text(entity->time));
+}
+
+[[gnu::cold, gnu::noinline]] void Trace_delay(const Entity* entity, Real until) {
+  Sim.Trace(Entity_text(entity) + " delayed until time " + Real_text(until));
+}
+
 }  // namespace
 
 uint32_t Jump_ahead(uint32_t state, uint64_t steps) {
@@ -74,11 +87,10 @@ CreateBlock::CreateBlock(Distribution distribution, Real p1, Real p2, Real p3, R
 void CreateBlock::Execute(Entity* entity) {
   entity->Set_block(next_block);
   count += 1;
-  if (Sim.Tracing()) Sim.Trace(Entity_text(entity) + " created");
+  if (Sim.Tracing()) Trace_created(entity);
   if (count < maximum) {
     auto* following = new Entity(Sim.Now + distribution(p1, p2, p3), this);
-    if (Sim.Tracing())
-      Sim.Trace(Entity_text(following) + " due for creation at time " + Real_text(following->time));
+    if (Sim.Tracing()) Trace_due(following);
   }
 }
 
@@ -86,7 +98,7 @@ void DelayBlock::Execute(Entity* entity) {
   Real t = Sim.Now + distribution(p1, p2, p3);
   entity->Set_time(t);
   entity->Set_block(next_block);
-  if (Sim.Tracing()) Sim.Trace(Entity_text(entity) + " delayed until time " + Real_text(t));
+  if (Sim.Tracing()) Trace_delay(entity, t);
 }
 
 void UserProcedureBlock::Execute(Entity* entity) {

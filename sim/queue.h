@@ -26,3 +26,29 @@ class Queue {
 
 // A block's maximum queue length: a negative one becomes 0 with a warning.
 Real Queue_limit(Real max_queue);
+
+// Seen where the SEIZE blocks call them, as entity.h's operations are.
+inline void Queue::Enqueue(Entity* entity) {
+  entity->Set_time(Never);
+  Queue_node* node = &entity->queue_node;
+  *node = {entity, nullptr};
+  if (tail) {
+    tail->next = node;
+  } else {
+    head = node;
+  }
+  tail = node;
+  length += 1;
+  entity->Unlink();
+}
+
+inline Entity* Queue::Dequeue() {
+  if (head == nullptr) return nullptr;
+  Queue_node* node = head;
+  head = node->next;
+  if (head == nullptr) tail = nullptr;
+  Entity* entity = node->entity;
+  length -= 1;
+  Sim.Activate(entity);
+  return entity;
+}

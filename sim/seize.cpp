@@ -12,6 +12,40 @@ std::string Units_left(const Resource* resource) {
          " left = " + Real_text(std::trunc(resource->capacity - resource->in_use));
 }
 
+// The trace lines of the SEIZE and RELEASE blocks are written apart from the blocks' own work, which
+// then runs without the cost of making them ready (its registers saved for them every time).
+[[gnu::cold, gnu::noinline]] void Trace_arrival(const Entity* entity, bool queued,
+                                                const SeizeBlock* block) {
+  Sim.Trace(Entity_text(entity) +
+            (queued ? " queues for resource " : " balks at queue for resource ") +
+            block->resource->name);
+  Sim.Trace("Queue length = " + Real_text(block->queue->length));
+}
+
+[[gnu::cold, gnu::noinline]] void Trace_seizure(const Entity* entity, const SeizeBlock* block) {
+  Sim.Trace(Entity_text(entity) + " seizes resource " + block->resource->name);
+  Sim.Trace(Units_left(block->resource));
+  Sim.Trace("Queue length = " + Real_text(block->queue->length));
+}
+
+[[gnu::cold, gnu::noinline]] void Seizure_failed() {
+  const char* message = "KESTREL system error in SEIZE block - KESTREL faulty !!!!! - Block ignored";
+  Writeln(message);
+  Sim.Trace(message);
+}
+
+[[gnu::cold, gnu::noinline]] void Trace_release(const Entity* entity, const Resource* resource) {
+  Sim.Trace(Entity_text(entity) + " releases resource " + resource->name);
+  Sim.Trace(Units_left(resource));
+}
+
+[[gnu::cold, gnu::noinline]] void Release_ignored(const Entity* entity) {
+  std::string warning =
+      "WARNING ! - " + Entity_text(entity) + " trying to release resource it has not SEIZED. ";
+  Writeln(warning + "RELEASE ignored");
+  Sim.Trace(warning + " RELEASE ignored");
+}
+
 // A deferred decrease shows the capacity unchanged.
 void Trace_capacity(const Entity* entity, const char* change, const Resource* resource) {
   if (Sim.Tracing())
@@ -37,10 +71,7 @@ void SeizeBlock::Execute(Entity* entity) {
     entity->Set_block(alternative);
     balked += 1;
   }
-  if (!Sim.Tracing()) return;
-  Sim.Trace(Entity_text(entity) +
-            (queued ? " queues for resource " : " balks at queue for resource ") + resource->name);
-  Sim.Trace("Queue length = " + Real_text(queue->length));
+  if (Sim.Tracing()) Trace_arrival(entity, queued, this);
 }
 
 bool SeizeBlock::Test() { return resource->capacity - resource->in_use >= 1 && queue->length > 0; }
@@ -54,31 +85,20 @@ void SeizeBlock::Release_waiting() {
   bool seized = entity && resource->Seize_unit(entity);
   count = queue->length;
   if (!seized) {
-    const char* message =
-        "KESTREL system error in SEIZE block - KESTREL faulty !!!!! - Block ignored";
-    Writeln(message);
-    Sim.Trace(message);
-    return;
+    Seizure_failed();
+  } else if (Sim.Tracing()) {
+    Trace_seizure(entity, this);
   }
-  if (!Sim.Tracing()) return;
-  Sim.Trace(Entity_text(entity) + " seizes resource " + resource->name);
-  Sim.Trace(Units_left(resource));
-  Sim.Trace("Queue length = " + Real_text(queue->length));
 }
 
 void ReleaseBlock::Execute(Entity* entity) {
   bool released = resource->Release_unit(entity);
   entity->Set_block(next_block);
   if (!released) {
-    std::string warning =
-        "WARNING ! - " + Entity_text(entity) + " trying to release resource it has not SEIZED. ";
-    Writeln(warning + "RELEASE ignored");
-    Sim.Trace(warning + " RELEASE ignored");
-    return;
+    Release_ignored(entity);
+  } else if (Sim.Tracing()) {
+    Trace_release(entity, resource);
   }
-  if (!Sim.Tracing()) return;
-  Sim.Trace(Entity_text(entity) + " releases resource " + resource->name);
-  Sim.Trace(Units_left(resource));
 }
 
 void IncreaseCapacityBlock::Execute(Entity* entity) {
