@@ -40,6 +40,9 @@ wait_for() {
 watch_pid() { window_test_pids+=("$1"); }
 
 start_xvfb() {
+  # Emptied here, not only by the background job's redirection, which may come after the wait
+  # below has seen an earlier server's number in the file.
+  : > display
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display 2>xvfb.err &
   watch_pid $!
   wait_for 100 test -s display || fail "Xvfb did not start"
