@@ -23,5 +23,5 @@ void* Library_symbol(void* library, const char* symbol, std::string& error) {
 std::string Program_folder() {
   std::error_code error;
   std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : program.parent_path().string();
+  return error ? std::string() : program.parent_path().string();
 }

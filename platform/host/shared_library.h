@@ -12,5 +12,6 @@ void* Open_library(const std::string& name, std::string& error);
 // The address of `symbol` in an opened library; null, with `error` set, when it has none.
 void* Library_symbol(void* library, const char* symbol, std::string& error);
 
-// The folder of the running program, where the host's own libraries are installed beside it.
+// The folder of the running program, where the host's own libraries are installed beside it;
+// empty when it cannot be known (no /proc), so that no library is ever looked for elsewhere.
 std::string Program_folder();

@@ -5,7 +5,12 @@
 const Video_encoder* Open_video_encoder(std::string& error) {
   static const Video_encoder* encoder = nullptr;
   if (encoder != nullptr) return encoder;
-  void* library = Open_library(Program_folder() + "/" TALON_VIDEO_LIBRARY, error);
+  std::string folder = Program_folder();
+  if (folder.empty()) {
+    error = "the program's own folder is unknown (/proc/self/exe cannot be read)";
+    return nullptr;
+  }
+  void* library = Open_library(folder + "/" TALON_VIDEO_LIBRARY, error);
   if (library != nullptr)
     encoder = static_cast<const Video_encoder*>(Library_symbol(library, Video_encoder_symbol, error));
   return encoder;
