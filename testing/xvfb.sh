@@ -49,9 +49,15 @@ start_xvfb() {
   export DISPLAY=":$(cat display)"
 }
 
+# xdotool's search ends with an X error when a window it looks at goes away meanwhile (SDL makes
+# one for a moment while it sets up OpenGL for its window): the search is made again.
 find_window() {
-  local window
-  window="$(timeout 20 xdotool search --sync --name '^Talon$' | head -n 1)" || true
+  local window=""
+  for _ in $(seq 200); do
+    window="$(timeout 10 xdotool search --name '^Talon$' 2> /dev/null | head -n 1)" || true
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
   [ -n "$window" ] && timeout 10 xdotool windowfocus --sync "$window" && echo "$window"
 }
 
