@@ -25,9 +25,9 @@ run() {
   set -e
 }
 
-# terminate COUNT [VARIABLE=VALUE...]: torus headless in the background, past its banner; a second
-# later a TERM signal, and with COUNT 2 another one 0.3 s after it, before the run has ended. Sets
-# $status.
+# terminate COUNT [VARIABLE=VALUE...] [WRAPPER...]: torus headless in the background (started by
+# WRAPPER, such as taskset, when given), past its banner; a second later a TERM signal, and with COUNT 2 another one a tenth of a second after it, before the run
+# has ended. Sets $status.
 terminate() {
   local count="$1"
   shift
@@ -37,7 +37,7 @@ terminate() {
   sleep 1
   kill -TERM "$torus_pid"
   if [ "$count" -eq 2 ]; then
-    sleep 0.3
+    sleep 0.1
     kill -TERM "$torus_pid" 2> /dev/null || fail "the run ended before the second TERM"
   fi
   set +e
@@ -120,10 +120,11 @@ case "$case_name" in
     grep -qx "talon: interrupted" stderr.txt || fail "stderr: $(cat stderr.txt)"
     expect_complete term.mp4
 
-    # A second TERM while the recording is being completed (at scale 8 its last frames take a
-    # second to encode) ends the run at once: no temporary file is left, an older file stays.
+    # A second TERM while the recording is being completed ends the run at once: no temporary
+    # file is left, an older file stays. On one core, at scale 8, the frames still queued when
+    # the first TERM comes take seconds to encode.
     echo "an older recording" > twice.mkv
-    terminate 2 TALON_SCALE=8 TALON_RECORD=twice.mkv
+    terminate 2 TALON_SCALE=8 TALON_RECORD=twice.mkv taskset -c 0
     expect_status 143
     [ "$(cat stderr.txt)" = "talon: interrupted" ] || fail "stderr: $(cat stderr.txt)"
     [ "$(cat twice.mkv)" = "an older recording" ] || fail "the older recording was replaced"
