@@ -9,21 +9,23 @@ probe="$1"
 video_frames="$2"
 x_window="$3"
 source "$(dirname "$0")/../../testing/xvfb.sh"
-window_tests_logs="probe.err"
+window_tests_logs="probe.err probe.log"
 
 # lose HOW LINE: a recorded run in a window of a display server of its own, lost that way.
 lose() {
   local how="$1" line="$2"
   start_xvfb
   local server="${window_test_pids[-1]}"
-  rm -f run.mkv
+  rm -f run.mkv probe.log
   TALON_HOST=window TALON_SCALE=1 TALON_RECORD=run.mkv SDL_AUDIODRIVER=dummy timeout 60 \
     "$probe" > probe.out 2> probe.err &
   local probe_pid=$!
   watch_pid "$probe_pid"
   local window
   window="$(find_window)" || fail "$how: the window did not open"
-  sleep 0.5  # some frames recorded
+  # A key the probe takes says that it shows (and records) its frames.
+  timeout 10 xdotool key a
+  wait_for 100 grep -q "key 97" probe.log || fail "$how: the probe did not take a key"
   case "$how" in
     cut) timeout 10 xkill -id "$window" > /dev/null ;;
     server) kill "$server" ;;
