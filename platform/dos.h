@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/interrupt_check.h"
 #include "platform/replacement.h"
 
 // Run-time error codes, reported by Run_error.
@@ -23,6 +24,11 @@ enum Run_error_code : int {
 // closes, the line on standard error), and every file still being replaced keeps its old
 // contents.
 [[noreturn]] void Halt(int exit_code);
+
+// Ctrl-C and Ctrl-Break, as DOS checks for them: a loop that may run long between two of the
+// machine's polls (the simulation kernel's cycle) calls this, which ends the run when the user
+// asked for it. A load and a branch.
+inline void Check_break() { host::Check_interrupt(); }
 
 // The run-time library's input/output error: a one-line report naming the error and the file on
 // standard output, then Halt with the code.

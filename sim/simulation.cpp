@@ -4,7 +4,6 @@
 
 #include "platform/dos.h"
 #include "platform/experiment.h"
-#include "platform/host/interrupt_check.h"
 #include "platform/real_text.h"
 #include "sim/continuous.h"
 #include "sim/entity.h"
@@ -145,7 +144,7 @@ void Simulation::Run(Real stop) {
   Trace("Starting simulation execution");
   Trace("Time : " + Real_text(Now));
   do {
-    host::Check_interrupt();  // a stretch of events may run long between two frames
+    Check_break();  // a stretch of events may run long between two frames
     if (cycle_hook) cycle_hook();
     next_time = Never;
     if (continuous_on) {
