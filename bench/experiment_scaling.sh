@@ -6,7 +6,8 @@
 # (default 3): one replication of carline to its stop time, alone, and REPLICATIONS (default
 # 100) of them on every core (JOBS, default the number of cores). It prints the medians of the
 # wall times, the ratio of the two and the bound the runner should keep: (replications / cores)
-# x 1.3 times one replication's time. The machine should be otherwise idle.
+# x 1.3 times one replication's time, and how many cores the replications kept busy on average
+# (their processor time over the wall time). The machine should be otherwise idle.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 rounds="${ROUNDS:-3}"
@@ -20,28 +21,29 @@ cmake --build "$build" --target experiment carline >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-# seconds N J: the wall time of N replications on J jobs.
+source "$top/bench/rounds.sh"
+# seconds N J: the wall time of N replications on J jobs, and the processor time they took.
 seconds() {
-  local out="$work/$1-$2-$RANDOM"
-  local start end
-  start="$(date +%s.%N)"
-  "$build/bin/experiment" carline --replications "$1" --jobs "$2" --out "$out" >/dev/null 2>&1
-  end="$(date +%s.%N)"
+  local out="$work/$1-$2-$RANDOM" TIMEFORMAT='%R %U %S' times
+  times="$({ time "$build/bin/experiment" carline --replications "$1" --jobs "$2" --out "$out" \
+             >/dev/null 2>&1; } 2>&1)"
   rm -rf "$out"
-  echo "$start $end" | awk '{print $2 - $1}'
+  echo "$times"
 }
 
-alone=() many=()
+alone=() many=() busy=()
 for ((round = 1; round <= rounds; ++round)); do
-  alone+=("$(seconds 1 1)")
-  many+=("$(seconds "$replications" "$jobs")")
+  alone+=("$(seconds 1 1 | cut -d' ' -f1)")
+  read -r wall user system <<<"$(seconds "$replications" "$jobs")"
+  many+=("$wall")
+  busy+=("$(echo "$user $system $wall" | awk '{print ($1 + $2) / $3}')")
 done
 one="$(printf '%s\n' "${alone[@]}" | median)"
 all="$(printf '%s\n' "${many[@]}" | median)"
 echo "medians of $rounds rounds, wall seconds:"
 printf '  %-34s %8.2f\n' "one replication alone" "$one"
-printf '  %-34s %8.2f   %.2f times one replication\n' "$replications replications on $jobs jobs" \
-       "$all" "$(echo "$all $one" | awk '{print $1 / $2}')"
+printf '  %-34s %8.2f   %.2f times one replication, %.1f cores busy on average\n' \
+       "$replications replications on $jobs jobs" "$all" \
+       "$(echo "$all $one" | awk '{print $1 / $2}')" "$(printf '%s\n' "${busy[@]}" | median)"
 printf '  %-34s %8.2f   (%s / %s) x 1.3 times one replication\n' "the bound" \
        "$(echo "$replications $jobs $one" | awk '{print $1 / $2 * 1.3 * $3}')" "$replications" "$jobs"

@@ -30,7 +30,7 @@ cmake --build "$build" --target bench_sim_throughput >/dev/null
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c "$cpu")
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+source "$top/bench/rounds.sh"
 
 ours=() theirs=() ratios=()
 for ((round = 1; round <= rounds; ++round)); do
