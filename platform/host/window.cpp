@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/dos.h"
+#include "platform/host/controller.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl_library.h"
 #include "platform/host/settings.h"
@@ -101,9 +102,6 @@ void Close_controller(SDL_JoystickID id) {
   Mouse_set_buttons(W().mouse_buttons);
   Update_cyberman();
 }
-
-// SDL's axes run over -32768..32767; the CyberMan's words over -8192..8191.
-int16_t Word(int axis) { return static_cast<int16_t>(std::clamp(axis, -32768, 32767) >> 2); }
 
 void Read_controller() {
   SDL_GameController* c = W().controller;
@@ -381,15 +379,6 @@ void Show_picture() {
 }
 
 }  // namespace
-
-void Cyberman_words(const Controller_axes& axes, int16_t words[6]) {
-  words[0] = Word(axes.left_x);
-  words[1] = Word(axes.left_y);
-  words[2] = Word(axes.trigger_right - axes.trigger_left);
-  words[3] = Word(-axes.right_y);
-  words[4] = 0;
-  words[5] = Word(-axes.right_x);
-}
 
 bool Window_start(bool cyberman, std::string& error) {
   if (!Open_sdl(error)) return false;

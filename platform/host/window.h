@@ -1,8 +1,8 @@
 #pragma once
-// The window host. Its window opens when the display first leaves text mode; before that the
+// The window host: an SDL window (window.cpp), or in the web build the page's canvas
+// (web/web_host.cpp). Its window opens when the display first leaves text mode; before that the
 // terminal is the screen.
 #include <chrono>
-#include <cstdint>
 #include <string>
 
 // The machine is switched on in a window: the display's input and the controllers are set up.
@@ -27,14 +27,3 @@ void Window_take_events();
 // connection cut) or the window itself, destroyed by another program. As a terminal that hangs up
 // ends its programs by SIGHUP, the code is that of SIGHUP.
 constexpr int Display_lost_code = 128 + 1;
-
-// A game controller's axes as SDL reports them: sticks -32768..32767 (right and down positive),
-// triggers 0..32767.
-struct Controller_axes {
-  int left_x, left_y, right_x, right_y, trigger_left, trigger_right;
-};
-// The CyberMan's words from them: the left stick slides (word 0) and moves along the line of
-// sight (word 1, forward when pushed); right trigger minus left trigger moves up and down
-// (word 2); the right stick tilts (word 3, up when pushed) and pans (word 5, left when pushed
-// left). Full deflection gives -8192 or 8191.
-void Cyberman_words(const Controller_axes& axes, int16_t words[6]);

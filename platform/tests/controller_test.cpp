@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/window.h"
+#include "platform/host/controller.h"
 
 namespace {
 
