@@ -48,17 +48,20 @@ function ownFiles(program) {
   return page.match(/data-files="([^"]*)"/)[1].split(' ').filter((name) => name !== '');
 }
 
-// The native program headless in a folder of its own files, with the script (when not null),
-// the settings in `env` and `input` as its standard input. Resolves to its exit code, its
-// standard output and error, and the files it wrote (name to bytes).
+// The native program headless in a folder of its own files, with the script (null for none, its
+// text as script.txt, or { name, text }), the settings in `env` and `input` as its standard
+// input. Resolves to its exit code, its standard output and error, and the files it wrote (name
+// to bytes).
 export function runNative(program, script, env = {}, input = '') {
   const folder = mkdtempSync(path.join(os.tmpdir(), `talon-native-${program}-`));
   for (const name of ownFiles(program))
     copyFileSync(path.join(top, 'build', 'run', program, name), path.join(folder, name));
   const settings = { ...process.env, TALON_HOST: 'headless', ...env };
-  if (script !== null) {
-    writeFileSync(path.join(folder, 'script.txt'), script);
-    settings.TALON_SCRIPT = 'script.txt';
+  const { name, text } = typeof script === 'string' ? { name: 'script.txt', text: script }
+                                                      : script || {};
+  if (name) {
+    if (text !== undefined) writeFileSync(path.join(folder, name), text);
+    settings.TALON_SCRIPT = name;
   }
   return new Promise((resolve, reject) => {
     const child = spawn(path.join(top, 'build', 'bin', program), [], { cwd: folder, env: settings });
@@ -69,7 +72,7 @@ export function runNative(program, script, env = {}, input = '') {
     child.on('close', (status) => {
       const files = {};
       for (const name of readdirSync(folder)) {
-        if (name !== 'script.txt' && !ownFiles(program).includes(name))
+        if (name !== settings.TALON_SCRIPT && !ownFiles(program).includes(name))
           files[name] = readFileSync(path.join(folder, name));
       }
       rmSync(folder, { recursive: true, force: true });
