@@ -24,8 +24,9 @@ build() {
   command -v em++ >/dev/null || { echo "web: Emscripten (em++) is not installed" >&2; exit 1; }
   # em++'s optimiser needs acorn, which Debian keeps where the node on PATH may not look.
   export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-  emcmake cmake -S "$top" -B "$top/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTALON_WERROR=ON >/dev/null
+  cmake -S "$top" -B "$top/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALON_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
+    >/dev/null
   cmake --build "$top/build-web"
 }
 

@@ -4,6 +4,8 @@
 // settled.
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -18,8 +20,17 @@ namespace {
 std::string Number(Real value) {
   if (!std::isfinite(value)) return "null";
   char text[32];
+#if defined(__cpp_lib_to_chars)
   auto end = std::to_chars(text, text + sizeof text, value).ptr;
   return std::string(text, end);
+#else
+  // A C++ library without to_chars of a double (the web build's): the fewest digits that read
+  // back, in printf's %g spelling.
+  for (int digits = 1;; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (digits == 17 || std::strtod(text, nullptr) == value) return text;
+  }
+#endif
 }
 
 // The length of the UTF-8 sequence that starts `text`, 0 when it is none.

@@ -1,7 +1,9 @@
 #include "platform/host/time_number.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 std::optional<double> Time_number(std::string_view text) {
   std::size_t at = 0;
@@ -19,9 +21,14 @@ std::optional<double> Time_number(std::string_view text) {
     if (!digits()) return std::nullopt;
   }
   if (at != text.size()) return std::nullopt;
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+  // The text is decimal digits alone by now, so strtod reads it as from_chars would (correctly
+  // rounded), and it is there in every C++ library (the web build's has no from_chars of a
+  // double).
+  const std::string digits_only(text);
+  char* end = nullptr;
+  errno = 0;
+  double value = std::strtod(digits_only.c_str(), &end);
+  if (errno == ERANGE || end != digits_only.c_str() + digits_only.size() || !std::isfinite(value))
     return std::nullopt;
   return value;
 }
