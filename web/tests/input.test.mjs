@@ -48,7 +48,9 @@ test('torus turns away from the tori and back with the keys typed', async () => 
       await typeKeys(page, Array(18).fill('6'));
       await settle();
       const back = await litPixels(page);
-      assert.ok(ahead > 2000 && aside < ahead / 20 && back > ahead / 2, `${ahead} ${aside} ${back}`);
+      // The inner tori tumble, so how much of the picture they cover changes from frame to frame;
+      // turned aside, they are out of the picture.
+      assert.ok(ahead > 4000 && aside < 100 && back > 4000, `${ahead} ${aside} ${back}`);
       await typeKeys(page, ['q']);
     },
   });
