@@ -4,6 +4,8 @@
 // The program's own loop runs on: the host hands the browser its turn at retraces and waits, so
 // that the page stays live and its input comes in (host_imports.js, page.js).
 #include <emscripten.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -144,12 +146,23 @@ void Window_wait(unsigned milliseconds) {
   Window_sleep_until(Clock::now() + std::chrono::milliseconds(milliseconds), false);
 }
 
+// Nothing in the page asks for this (it has no timer beside the program): the browser's turns come
+// at retraces and waits. Asked, it gives the browser its turn, where input comes in.
+void Window_take_events() {
+  if (P().started) Turn(0, false);
+}
+
 void Window_close() {
   if (!P().started) return;
   Show_picture();
   talon_web_tone(0);
   P() = Page_state{};
 }
+
+// The host passes a signal on to the program's thread. The page runs the program on the one
+// thread there is, and Emscripten's C library without threads has no pthread_kill: the signal is
+// the caller's own.
+extern "C" int pthread_kill(pthread_t, int signal) { return raise(signal); }
 
 // What the page gives the machine (page.js), each between two of the program's steps.
 extern "C" {
