@@ -28,15 +28,17 @@ export function launch(executablePath = chromiumPath()) {
 }
 
 // Opens `url` in a new page and waits until its program's run is over (at most `timeout`
-// milliseconds); `during(page)`, when given, runs once the page has loaded. Resolves to what the
+// milliseconds); `before(page)`, when given, runs before the page loads, `during(page)` once it
+// has loaded. Resolves to what the
 // page shows: the exit code, its messages, the files offered for download (name to bytes), the
 // frames shown, when the first picture and the first in graphics came and when the run ended
 // (in page milliseconds), the page's text, and the errors it threw.
-export async function runPage(browser, url, { timeout = 120000, during } = {}) {
+export async function runPage(browser, url, { timeout = 120000, before, during } = {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   try {
+    if (before) await before(page);
     await page.goto(url);
     if (during) await during(page);
     await page.waitForFunction(() => window.talonPage && window.talonPage.exitCode !== null,

@@ -1,6 +1,7 @@
-// Keys typed into the page, with no script, reach the program as on the PC: torus turns, carline's
-// m switches the paint tank to manual (its trace shows it), teleop's and plgconv's text pages take
-// the lines typed on the text screen, and paledit's saved palette can be downloaded.
+// Keys, the mouse and a gamepad used on the page, with no script, reach the program as on the PC:
+// torus turns, carline's m switches the paint tank to manual (its trace shows it), teleop's and
+// plgconv's text pages take the lines typed on the text screen, and paledit's saved palette can
+// be downloaded.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -56,6 +57,74 @@ test('torus turns away from the tori and back with the keys typed', async () => 
   });
   assert.equal(shown.exitCode, 0);
   assert.match(shown.files['OUTPUT.LOG'].toString(), /Program terminated normally by user\r\n$/);
+});
+
+test('the mouse under pointer lock turns torus; F12 lets it go, a click takes it again', async () => {
+  const shown = await site.run('torus.html', {
+    before: (page) => page.setViewport({ width: 1200, height: 900 }),
+    during: async (page) => {
+      await started(page);
+      await page.click('#screen');  // takes the mouse; the click is not passed on
+      await typeKeys(page, ['x']);
+      await settle();
+      const locked = () => page.evaluate(() => document.pointerLockElement !== null);
+      assert.ok(await locked(), 'the click took no pointer lock');
+      const ahead = await litPixels(page);
+      // 10 mickeys a degree: from the click at the canvas's middle, 45 degrees to the right in
+      // all, kept level (the moves stay within the page, where the browser takes them).
+      const box = await (await page.$('#screen')).boundingBox();
+      const y = box.y + box.height / 2;
+      await page.mouse.move(150, y);
+      await page.mouse.move(1050, y, { steps: 30 });
+      await settle();
+      const aside = await litPixels(page);
+      await typeKeys(page, ['F12']);
+      assert.ok(!await locked(), 'F12 did not let the mouse go');
+      await page.mouse.move(150, y, { steps: 30 });  // let go, the mouse turns nothing
+      await settle();
+      const still = await litPixels(page);
+      await page.click('#screen');
+      assert.ok(await locked(), 'the second click took no pointer lock');
+      await page.mouse.move(1050, y);  // from the middle again: 90 degrees, then back to ahead
+      await page.mouse.move(150, y, { steps: 30 });
+      await settle();
+      const back = await litPixels(page);
+      assert.ok(ahead > 4000 && aside < 100 && still < 100 && back > 4000,
+                `${ahead} ${aside} ${still} ${back}`);
+      await typeKeys(page, ['q']);
+    },
+  });
+  assert.equal(shown.exitCode, 0);
+});
+
+test('a gamepad connected at the start is the CyberMan: its right stick pans torus away',
+     async () => {
+  // The browser's Gamepad API as a pad would show it: at rest, then the right stick full left.
+  const pad = { axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+  const shown = await site.run('torus.html', {
+    before: (page) => page.evaluateOnNewDocument((rest) => {
+      window.testPad = { ...rest, connected: true, mapping: 'standard', id: 'test pad', index: 0 };
+      navigator.getGamepads = () => [window.testPad];
+    }, pad),
+    during: async (page) => {
+      await started(page);
+      await typeKeys(page, ['x']);
+      await settle();
+      const ahead = await litPixels(page);
+      // Panned at the stop, one degree a poll, until the tori are out of the picture.
+      await page.evaluate(() => { window.testPad.axes[2] = -1; });
+      await page.waitForFunction(() => {
+        const canvas = document.getElementById('screen');
+        const data = new Uint32Array(
+          canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+        return data.every((pixel) => pixel === data[0]);
+      }, { polling: 50, timeout: 20000 });
+      await page.evaluate(() => { window.testPad.axes[2] = 0; });
+      assert.ok(ahead > 4000, `${ahead}`);
+      await typeKeys(page, ['q']);
+    },
+  });
+  assert.equal(shown.exitCode, 0);
 });
 
 test('carline: m typed at the banner makes the trace of manual mode', async () => {

@@ -79,6 +79,7 @@ export function runNative(program, script, env = {}, input = '') {
       resolve({ status, stdout: Buffer.concat(out).toString('latin1'),
                 stderr: Buffer.concat(err).toString('latin1'), files });
     });
+    child.stdin.on('error', () => {});  // a program that ends without reading its input
     child.stdin.end(input);
   });
 }

@@ -160,7 +160,7 @@
       }
       cells[row * Columns + column++] = byte;
     }
-    textDirty = true;
+    redrawText();
   }
   function screenLines() {
     const lines = [];
@@ -204,13 +204,19 @@
   }
   function showText() {
     textShown = true;
-    textDirty = true;
-    drawText();
+    redrawText();
   }
-  function blink() {
-    if (lineWanted !== null) textDirty = true;
-    drawText();
-    requestAnimationFrame(blink);
+  // The text screen is drawn at the browser's next frame after it changed (and while a line is
+  // being typed, as its cursor blinks), not for every byte.
+  let drawing = false;
+  function redrawText() {
+    textDirty = true;
+    if (drawing || !textShown) return;
+    drawing = true;
+    requestAnimationFrame(() => {
+      drawing = false;
+      drawText();
+    });
   }
 
   // ---- The program's waits: the browser's turn, then the program again.
@@ -261,15 +267,18 @@
   // ---- A line typed on the text screen: echoed, Backspace rubs out, Enter ends it.
   let lineWanted = null;
   let line = [];
+  let blinking = null;
   function readLine(size, done) {
     line = [];
     lineWanted = { size, done };
-    textDirty = true;
+    blinking = setInterval(redrawText, 200);
+    redrawText();
   }
   function typeInLine(event) {
     if (event.key === 'Enter' || event.code === 'NumpadEnter') {
       const done = lineWanted.done;
       lineWanted = null;
+      clearInterval(blinking);
       putByte(13);
       putByte(10);
       done(new Uint8Array(line));
@@ -490,8 +499,11 @@
       // Before the files: the folder is made when the data come.
     }
   };
+  // Just before main: a gamepad already connected is the CyberMan from the start, as a game
+  // controller is in the window.
   Module.onRuntimeInitialized = () => {
     running = state.exitCode === null;
+    readPad();
   };
   // An exit ends the program by unwinding it: that is no error of the page.
   window.addEventListener('error', (event) => {
@@ -500,6 +512,5 @@
   window.addEventListener('unhandledrejection', (event) => {
     if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
   });
-  blink();
   canvas.focus();
 })();
