@@ -1,7 +1,8 @@
 // The web page against the native build: frames per second of torus and carline run unpaced
 // from the same script (the page at ?rate=0, the native program headless), in interleaved
-// rounds on this machine, the best round of each; the size of each program's files, raw and
-// gzipped; and the time from opening each page to its first picture.
+// rounds on this machine, the best round of each, by the clock and by the processor time the
+// program's thread took (which a machine busy with other work disturbs less); the size of each
+// program's files, raw and gzipped; and the time from opening each page to its first picture.
 //   node bench/web_speed.mjs [--rounds N] [--frames N] [--site DIR]... [--cpus LIST]
 // Needs build/ (native) and build-web/ (./run --web or scripts/web.sh build). Each --site adds a
 // web build to compare (the first is build-web/site unless given); --cpus pins the native
@@ -38,7 +39,8 @@ const programs = ['torus', 'carline'];
 const script = `0 keys x\n${options.frames} end\n`;
 writeFileSync(path.join(work, 'speed.txt'), script);
 
-// The native program headless in a copy of its run folder; its seconds from start to end.
+// The native program headless in a copy of its run folder: its seconds from start to end, and
+// its processor seconds (bash's time).
 function native(program) {
   const folder = path.join(work, 'native-' + program);
   rmSync(folder, { recursive: true, force: true });
@@ -47,13 +49,16 @@ function native(program) {
   const command = [path.join(top, 'build', 'bin', program)];
   if (options.cpus) command.unshift('taskset', '-c', options.cpus);
   const started = process.hrtime.bigint();
-  const run = spawnSync(command[0], command.slice(1), {
-    cwd: folder, stdio: ['ignore', 'ignore', 'pipe'],
-    env: { ...process.env, TALON_HOST: 'headless', TALON_SCRIPT: 'speed.txt', TALON_CLOCK: '1994-03-07T09:05:00' },
+  const run = spawnSync('bash', ['-c', 'TIMEFORMAT="%3U %3S"; { time "$@" >/dev/null 2>&1; } 2>&1',
+                                 'time', ...command], {
+    cwd: folder, encoding: 'utf8',
+    env: { ...process.env, TALON_HOST: 'headless', TALON_SCRIPT: 'speed.txt',
+           TALON_CLOCK: '1994-03-07T09:05:00' },
   });
-  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  if (run.status !== 0) throw new Error(`${program}: exit code ${run.status}: ${run.stderr}`);
-  return seconds;
+  const wall = Number(process.hrtime.bigint() - started) / 1e9;
+  if (run.status !== 0) throw new Error(`${program}: exit code ${run.status}`);
+  const [user, system] = run.stdout.trim().split(' ').map(Number);
+  return { wall, cpu: user + system };
 }
 
 // The browser, pinned with taskset when asked (a wrapper, as the browser starts its own
@@ -69,12 +74,26 @@ const browser = await launch(executable);
 const servers = await Promise.all(options.sites.map((site) => serve([site, work])));
 const base = servers.map((server) => `http://127.0.0.1:${server.address().port}/`);
 
-// The page's seconds from its first picture to the end of the run.
+// The page's seconds from its first picture in graphics to the end of the run, and the
+// processor seconds its main thread (the program's) spent on tasks meanwhile.
 async function page(site, program) {
-  const shown = await runPage(browser, `${base[site]}${program}.html?script=speed.txt&rate=0`,
-                              { timeout: 600000 });
+  let cpu = 0;
+  const taskSeconds = async (session) => (await session.send('Performance.getMetrics')).metrics
+    .find((metric) => metric.name === 'TaskDuration').value;
+  const shown = await runPage(browser, `${base[site]}${program}.html?script=speed.txt&rate=0`, {
+    timeout: 600000,
+    during: async (tab) => {
+      const session = await tab.createCDPSession();
+      await session.send('Performance.enable', { timeDomain: 'threadTicks' });
+      await tab.waitForFunction(() => window.talonPage.firstGraphics !== null, { polling: 5 });
+      const before = await taskSeconds(session);
+      await tab.waitForFunction(() => window.talonPage.exitCode !== null,
+                                { polling: 5, timeout: 600000 });
+      cpu = (await taskSeconds(session)) - before;
+    },
+  });
   if (shown.exitCode !== 0) throw new Error(`${program} page: exit code ${shown.exitCode}`);
-  return (shown.ended - shown.firstGraphics) / 1000;
+  return { wall: (shown.ended - shown.firstGraphics) / 1000, cpu };
 }
 
 const best = {};
@@ -85,21 +104,26 @@ for (let round = 0; round < options.rounds; ++round) {
     options.sites.forEach((site, i) => times.push([`page${i}`, () => page(i, program)]));
     for (const [name, measure] of times) {
       const seconds = await measure();
-      best[key(name)] = Math.min(best[key(name)] ?? Infinity, seconds);
+      for (const kind of ['wall', 'cpu'])
+        best[`${key(name)} ${kind}`] = Math.min(best[`${key(name)} ${kind}`] ?? Infinity,
+                                                seconds[kind]);
     }
   }
 }
 
 console.log(`frames per second, best of ${options.rounds} interleaved rounds of ` +
             `${options.frames} frames (page: from its first picture in graphics to the end)`);
-for (const program of programs) {
-  const nativeFps = options.frames / best[`${program} native`];
-  let line = `  ${program.padEnd(8)} native ${nativeFps.toFixed(0).padStart(6)}`;
-  options.sites.forEach((site, i) => {
-    const fps = options.frames / best[`${program} page${i}`];
-    line += `   page${i} ${fps.toFixed(0).padStart(6)} (${(fps / nativeFps).toFixed(2)} of native)`;
-  });
-  console.log(line);
+for (const kind of ['wall', 'cpu']) {
+  console.log(kind === 'wall' ? ' by the clock' : ' by the processor time of the program\'s thread');
+  for (const program of programs) {
+    const nativeFps = options.frames / best[`${program} native ${kind}`];
+    let line = `  ${program.padEnd(8)} native ${nativeFps.toFixed(0).padStart(6)}`;
+    options.sites.forEach((site, i) => {
+      const fps = options.frames / best[`${program} page${i} ${kind}`];
+      line += `   page${i} ${fps.toFixed(0).padStart(6)} (${(fps / nativeFps).toFixed(2)} of native)`;
+    });
+    console.log(line);
+  }
 }
 
 console.log('sizes in bytes, raw / gzipped');
