@@ -29,5 +29,6 @@ void One_server(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(One_server)->Arg(200000)->Unit(benchmark::kMillisecond);
+// Customers per second of wall time, as the anchor counts them.
+BENCHMARK(One_server)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();
