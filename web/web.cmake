@@ -3,6 +3,11 @@
 # PROGRAM.js and PROGRAM.wasm the program with the page's host (platform/host/web/), and
 # PROGRAM.data its run folder's files; index.html lists the programs with their pictures.
 set(talon_site ${CMAKE_BINARY_DIR}/site)
+
+# WebAssembly's vector instructions for the loops the compiler finds, and its bulk memory ones for
+# copies and fills (a page cleared is one instruction); every browser of the last years has both.
+add_compile_options(-msimd128 -mbulk-memory)
+add_link_options(-msimd128 -mbulk-memory)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${talon_site})
 set(talon_web_host ${PROJECT_SOURCE_DIR}/platform/host/web)
 

@@ -38,8 +38,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Unpaced, the program runs this long between two turns of the browser: long enough that the
-// turns cost little, short enough that the page answers at once and shows every frame it can.
-constexpr auto Slice = std::chrono::milliseconds(15);
+// turns (the picture painted, the program's stack unwound and rewound) cost little, short enough
+// that the page still answers at once. At 15 ms they took a quarter of the time.
+constexpr auto Slice = std::chrono::milliseconds(30);
 
 struct Page_state {
   bool started = false;
