@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <map>
 #include <string>
+
+#include "tools/experiment/progress.h"
 
 namespace {
 
@@ -17,41 +17,6 @@ using Clock = std::chrono::steady_clock;
 struct Running {
   int replication;
   Clock::time_point start;
-};
-
-class Progress {
- public:
-  Progress(int total, int jobs) : total_(total), jobs_(jobs), terminal_(isatty(2)) {}
-
-  // The line as it stands; on a terminal it is rewritten in place, elsewhere a line is written
-  // whenever a replication ends.
-  void Show(int done, int running, int failed, double seconds_per_run, bool ended) {
-    if (!terminal_ && !ended) return;
-    int waiting = total_ - done - failed - running;
-    std::string line = "experiment: " + std::to_string(done) + " done, " +
-                       std::to_string(running) + " running, " + std::to_string(failed) +
-                       " failed, " + std::to_string(waiting) + " to start";
-    if (seconds_per_run > 0 && done + failed < total_) {
-      double left = seconds_per_run * (waiting + 0.5 * running) / jobs_;
-      line += ", about " + std::to_string(static_cast<long>(left + 0.5)) + " s left";
-    }
-    std::fprintf(stderr, terminal_ ? "\r\033[K%s" : "%s\n", line.c_str());
-    std::fflush(stderr);
-  }
-
-  // A line of its own, above the progress line.
-  void Say(const std::string& text) {
-    std::fprintf(stderr, terminal_ ? "\r\033[K%s\n" : "%s\n", text.c_str());
-  }
-
-  void End() {
-    if (terminal_) std::fprintf(stderr, "\n");
-  }
-
- private:
-  int total_;
-  int jobs_;
-  bool terminal_;
 };
 
 double Since(Clock::time_point start) {
@@ -118,11 +83,7 @@ Run_outcome Run_replications(const Experiment_plan& plan, const fs::path& folder
       running.erase(at);
       total_seconds += seconds;
       ended.succeeded ? ++done : ++failed;
-      if (!ended.succeeded && !ended.stopped)
-        progress.Say("experiment: replication " + std::to_string(ended.replication) +
-                     " failed with exit code " + std::to_string(ended.exit_code) +
-                     (ended.why.empty() ? "" : " (" + ended.why + ")") + "; its folder is kept: " +
-                     Run_folder(folder, ended.replication).string());
+      if (!ended.succeeded && !ended.stopped) progress.Say(Failure_line(ended, folder));
       outcome.ended.push_back(ended);
       progress.Show(done, static_cast<int>(running.size()), failed, mean(), true);
     }
