@@ -2,6 +2,8 @@
 // random stream, run side by side headless to their end, and their summary.
 //
 //   experiment PROGRAM --replications N [--jobs J] [--until T] [--out DIR]
+//   experiment PROGRAM --replications N --slurm [--per-task K] [--partition P] [--until T]
+//              [--out DIR]     the same replications as a Slurm job array, K to a task
 //
 // The same in three steps, for a batch system that runs the replications itself:
 //   experiment prepare PROGRAM --replications N [--until T] --out DIR    DIR and its plan
@@ -9,10 +11,12 @@
 //   experiment summarise DIR                      DIR's summary from the replications that ended
 //
 // Exit codes: 0 when every replication succeeded and the summary is whole, 1 when one failed or
-// the picture could not be drawn, 2 for a wrong command or a folder that cannot be used, 130 or
-// 143 when Ctrl-C or TERM stopped the runs (the summary of those that ended is written).
+// the picture could not be drawn, 2 for a wrong command, a folder that cannot be used or an
+// array that Slurm does not take, 130 or 143 when Ctrl-C or TERM stopped the runs (the summary of
+// those that ended is written).
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -21,8 +25,10 @@
 
 #include "platform/host/time_number.h"
 #include "platform/host/whole_number.h"
+#include "tools/experiment/command.h"
 #include "tools/experiment/plan.h"
 #include "tools/experiment/runner.h"
+#include "tools/experiment/slurm.h"
 #include "tools/experiment/summary.h"
 
 namespace {
@@ -33,10 +39,14 @@ constexpr int Most_replications = 1023;  // the replications the random stream h
   if (!why.empty()) std::fprintf(stderr, "experiment: %s\n", why.c_str());
   std::fprintf(stderr,
                "usage: experiment PROGRAM --replications N [--jobs J] [--until T] [--out DIR]\n"
+               "       experiment PROGRAM --replications N --slurm [--per-task K] [--partition P]\n"
+               "                  [--until T] [--out DIR]\n"
                "  runs replications 1 to N (at most %d) of a simulation program headless, J at a\n"
                "  time (default: every core), each to its end or to simulated time T, and writes\n"
                "  summary.csv, summary.json and summary.png into DIR (default: a new folder\n"
-               "  under build/experiments/)\n",
+               "  under build/experiments/); with --slurm as a Slurm job array of tasks of K\n"
+               "  replications (default: so many that a task runs ten seconds or more), in\n"
+               "  partition P (default: the cluster's), DIR on storage every node sees\n",
                Most_replications);
   std::exit(2);
 }
@@ -47,6 +57,9 @@ struct Options {
   int jobs = 0;
   std::string until;
   std::string out;
+  bool slurm = false;
+  int per_task = 0;
+  std::string partition;
 };
 
 int Number(const std::string& option, const std::string& text, int low, int high) {
@@ -75,6 +88,13 @@ Options Parse(int argc, char** argv, int from) {
         Usage("--until " + o.until + ": not a time from 0 on (such as 5000 or 2.5)");
     } else if (word == "--out") {
       o.out = value();
+    } else if (word == "--slurm") {
+      o.slurm = true;
+    } else if (word == "--per-task") {
+      o.per_task = Number(word, value(), 1, Most_replications);
+    } else if (word == "--partition") {
+      o.partition = value();
+      if (o.partition.empty()) Usage("--partition wants a name");
     } else if (word.starts_with("--")) {
       Usage("there is no option " + word);
     } else {
@@ -125,17 +145,47 @@ fs::path Prepare(const Options& o, bool out_required) {
   return folder;
 }
 
-int Run(const fs::path& folder, int first, int last, int jobs) {
-  std::string error;
-  std::optional<Experiment_plan> plan = Read_plan(folder, error);
-  if (!plan) Refuse(error);
-  if (first < 1 || last > plan->replications || first > last)
-    Refuse("the plan has replications 1 to " + std::to_string(plan->replications));
-  Run_outcome outcome = Run_replications(*plan, folder, first, last, jobs ? jobs : Cores());
+// 128 + the signal that stopped the runs, 1 when one of `count` replications failed or did not
+// end, else 0.
+int Outcome_code(const Run_outcome& outcome, int count) {
   if (outcome.signal) return 128 + outcome.signal;
   for (const Replication_status& s : outcome.ended)
     if (!s.succeeded) return 1;
-  return static_cast<int>(outcome.ended.size()) == last - first + 1 ? 0 : 1;
+  return static_cast<int>(outcome.ended.size()) == count ? 0 : 1;
+}
+
+Experiment_plan Plan_of(const fs::path& folder) {
+  std::string error;
+  std::optional<Experiment_plan> plan = Read_plan(folder, error);
+  if (!plan) Refuse(error);
+  return *plan;
+}
+
+int Run(const fs::path& folder, int first, int last, int jobs) {
+  Experiment_plan plan = Plan_of(folder);
+  if (first < 1 || last > plan.replications || first > last)
+    Refuse("the plan has replications 1 to " + std::to_string(plan.replications));
+  return Outcome_code(Run_replications(plan, folder, first, last, jobs ? jobs : Cores()),
+                      last - first + 1);
+}
+
+// The plan's replications as a Slurm array. A submission that Slurm refuses leaves the folder as
+// it was before.
+int Run_on_cluster(const Options& o, const fs::path& folder, bool folder_existed) {
+  Experiment_plan plan = Plan_of(folder);
+  std::string error;
+  std::optional<Run_outcome> outcome = Run_on_slurm(plan, folder, {o.per_task, o.partition}, error);
+  if (!outcome) {
+    std::error_code code;
+    if (folder_existed) {
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder, code))
+        fs::remove_all(entry.path(), code);
+    } else {
+      fs::remove_all(folder, code);
+    }
+    Refuse(error);
+  }
+  return Outcome_code(*outcome, plan.replications);
 }
 
 std::string Numbers(const std::vector<int>& numbers) {
@@ -191,11 +241,19 @@ int main(int argc, char** argv) {
     return Summarise_and_tell(argv[2]);
   }
   Options o = Parse(argc, argv, 1);
+  if (!o.slurm && (o.per_task || !o.partition.empty()))
+    Usage("--per-task and --partition go with --slurm");
+  if (o.slurm && o.jobs) Usage("--jobs is for this machine; a Slurm array takes --per-task");
+  if (o.slurm && !On_path("sbatch"))
+    Refuse("--slurm needs Slurm's sbatch, which is not on PATH (Debian's slurm-client has it)");
+  std::error_code code;
+  bool folder_existed = !o.out.empty() && fs::exists(o.out, code);
   fs::path folder = Prepare(o, false);
   std::printf("%s: %d replications into %s\n", o.words[0].c_str(), o.replications,
               folder.c_str());
   std::fflush(stdout);
-  int ran = Run(folder, 1, o.replications, o.jobs);
+  int ran = o.slurm ? Run_on_cluster(o, folder, folder_existed)
+                    : Run(folder, 1, o.replications, o.jobs);
   int summed = Summarise_and_tell(folder);
   return ran > 1 ? ran : std::max(ran, summed);
 }

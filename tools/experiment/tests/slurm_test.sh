@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The experiment runner's replications as a Slurm job array, on a one-machine cluster that the
+# test starts (testing/cluster.sh) and stops, whatever happens:
+# - 12 replications of the barber's shop, 3 to a task: four array tasks, the same reports and
+#   the same summary as on this machine (wall seconds aside);
+# - a replication made to fail by a bad setting is named with its exit code;
+# - Ctrl-C cancels the array, its running replications stop, the summary has those that ended;
+# - a submission that Slurm refuses, and no sbatch at all: a line and exit code 2.
+#   slurm_test.sh EXPERIMENT BARBERSHOP
+set -euo pipefail
+experiment="$1"
+barbershop="$2"
+test_name=experiment_slurm
+source "$(dirname "$0")/../../../testing/cluster.sh"
+cluster_up
+
+# reports DIR: every replication's report without its wall time, one after the other.
+reports() {
+  for report in "$1"/runs/*/report.json; do
+    echo "== ${report#"$1"}"
+    grep -v '"wall seconds"' "$report"
+  done
+}
+
+"$experiment" "$barbershop" --replications 12 --jobs 4 --out local >local.out 2>local.err ||
+  fail "the local run: exit code $?: $(cat local.err)"
+"$experiment" "$barbershop" --replications 12 --slurm --per-task 3 --out cluster >cluster.out \
+  2>cluster.err || fail "the cluster run: exit code $?: $(cat cluster.err)"
+grep -q '^barbershop: replications 1 to 12 as Slurm array job [0-9]*, 4 tasks of 3$' cluster.out ||
+  fail "the array was not four tasks of 3: $(cat cluster.out)"
+[ "$(ls cluster/slurm)" = "$(printf 'batch.sh\ntask-1.out\ntask-2.out\ntask-3.out\ntask-4.out')" ] ||
+  fail "the array's tasks wrote $(ls cluster/slurm)"
+grep -q '^12 replications: 12 succeeded$' cluster.out || fail "the cluster run says $(cat cluster.out)"
+cmp -s <(reports local) <(reports cluster) || fail "the cluster's reports differ from the local ones"
+for file in summary.json summary.csv; do
+  cmp -s "local/$file" "cluster/$file" || fail "the cluster's $file differs from the local one"
+done
+
+# Replication 7 gets a setting its program refuses.
+cat >shop-with-a-fault <<SCRIPT
+#!/bin/sh
+[ "\$TALON_REPLICATION" = 7 ] && export TALON_SCALE=0
+exec "$barbershop"
+SCRIPT
+chmod +x shop-with-a-fault
+status=0
+"$experiment" ./shop-with-a-fault --replications 12 --slurm --per-task 3 --out faulty >faulty.out \
+  2>faulty.err || status=$?
+[ "$status" -eq 1 ] || fail "a failed replication: exit code $status, expected 1"
+grep -q "^experiment: replication 7 failed with exit code 2 (talon: TALON_SCALE=0 is not a whole number from 1 to 16); its folder is kept: .*/faulty/runs/7$" faulty.err ||
+  fail "the failure was told as: $(cat faulty.err)"
+grep -q '^12 replications: 11 succeeded, 1 failed (7);' faulty.out || fail "the runner says $(cat faulty.out)"
+grep -q '"exit code": 2' faulty/summary.json || fail "summary.json does not name the failure"
+
+# Replications from 5 on last a minute unless they are stopped; a task each, all running at once.
+cat >slow-shop <<SCRIPT
+#!/bin/sh
+echo \$\$ > pid
+[ "\$TALON_REPLICATION" -ge 5 ] && sleep 60
+exec "$barbershop"
+SCRIPT
+chmod +x slow-shop
+"$experiment" ./slow-shop --replications 12 --slurm --per-task 1 --out stopped >stopped.out \
+  2>stopped.err &
+runner=$!
+for ((i = 0; i < 600; ++i)); do
+  [ "$(ls stopped/runs/*/status.json 2>/dev/null | wc -l)" -ge 4 ] &&
+    [ "$(ls stopped/runs/{5,6,7,8,9,10,11,12}/pid 2>/dev/null | wc -l)" -eq 8 ] && break
+  sleep 0.1
+done
+kill -INT "$runner"
+status=0
+wait "$runner" || status=$?
+[ "$status" -eq 130 ] || fail "Ctrl-C: exit code $status, expected 130; $(cat stopped.err)"
+grep -q '^12 replications: 4 succeeded, 8 stopped (5, 6, 7, 8, 9, 10, 11, 12);' stopped.out ||
+  fail "after Ctrl-C the runner says $(cat stopped.out)"
+[ -z "$(squeue -h -o %A)" ] || fail "the array still has tasks after Ctrl-C: $(squeue -h)"
+for pid_file in stopped/runs/{5,6,7,8,9,10,11,12}/pid; do
+  kill -0 "$(cat "$pid_file")" 2>/dev/null && fail "$pid_file still runs"
+done
+
+status=0
+"$experiment" "$barbershop" --replications 12 --slurm --per-task 3 --partition nosuch \
+  --out refused >refused.out 2>refused.err || status=$?
+[ "$status" -eq 2 ] || fail "a refused submission: exit code $status, expected 2"
+[ "$(cat refused.err)" = "experiment: sbatch refused the array: sbatch: error: Batch job submission failed: Invalid partition name specified" ] ||
+  fail "a refused submission was told as: $(cat refused.err)"
+[ ! -e refused ] || fail "a refused submission left its folder"
+
+status=0
+PATH=/nowhere "$experiment" "$barbershop" --replications 12 --slurm --out nothing 2>nothing.err ||
+  status=$?
+[ "$status" -eq 2 ] && grep -q '^experiment: --slurm needs Slurm.s sbatch, which is not on PATH' nothing.err ||
+  fail "no sbatch: exit code $status, $(cat nothing.err)"
+echo "experiment_slurm: 1 passed, 0 failed"
