@@ -12,6 +12,7 @@ experiment="$2"
 barbershop="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../../testing/end_to_end.sh"
+source "$here/stand_ins.sh"
 python=/usr/bin/python3
 [ -x "$python" ] || fail "Debian's python3 is not installed (apt-get install python3)"
 
@@ -68,13 +69,7 @@ case "$case_name" in
       fail "replications 1 and 2 gave the same report"
     ;;
   failure)
-    # Replication 7 gets a setting its program refuses.
-    cat > shop-with-a-fault <<SCRIPT
-#!/bin/sh
-[ "\$TALON_REPLICATION" = 7 ] && export TALON_SCALE=0
-exec "$barbershop"
-SCRIPT
-    chmod +x shop-with-a-fault
+    faulty_shop "$barbershop"
     status=0
     "$experiment" ./shop-with-a-fault --replications 20 --jobs 4 --out faulty > out.txt \
       2> errors.txt || status=$?
@@ -92,30 +87,12 @@ assert [(f["replication"], f["exit code"]) for f in failed] == [(7, 2)], failed
     check_summary faulty 19
     ;;
   interrupt)
-    # Replications from 5 on last a minute unless they are stopped.
-    cat > slow-shop <<SCRIPT
-#!/bin/sh
-echo \$\$ > pid
-[ "\$TALON_REPLICATION" -ge 5 ] && sleep 60
-exec "$barbershop"
-SCRIPT
-    chmod +x slow-shop
+    slow_shop "$barbershop"
     "$experiment" ./slow-shop --replications 12 --jobs 4 --out stopped > out.txt 2> errors.txt &
-    runner=$!
-    for ((i = 0; i < 600; ++i)); do
-      [ "$(ls stopped/runs/*/status.json 2>/dev/null | wc -l)" -ge 4 ] &&
-        [ "$(ls stopped/runs/{5,6,7,8}/pid 2>/dev/null | wc -l)" -eq 4 ] && break
-      sleep 0.1
-    done
-    kill -INT "$runner"
-    status=0
-    wait "$runner" || status=$?
+    interrupt $! stopped 5 6 7 8
     [ "$status" -eq 130 ] || fail "exit code $status, expected 130; $(cat errors.txt)"
     grep -q '^12 replications: 4 succeeded, 4 stopped (5, 6, 7, 8), 4 not run' out.txt ||
       fail "the runner says $(cat out.txt)"
-    for pid_file in stopped/runs/{5,6,7,8}/pid; do
-      kill -0 "$(cat "$pid_file")" 2>/dev/null && fail "$pid_file still runs"
-    done
     check_summary stopped 4
     ;;
   *)

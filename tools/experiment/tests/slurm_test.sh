@@ -11,7 +11,9 @@ set -euo pipefail
 experiment="$1"
 barbershop="$2"
 test_name=experiment_slurm
-source "$(dirname "$0")/../../../testing/cluster.sh"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../../testing/cluster.sh"
+source "$here/stand_ins.sh"
 cluster_up
 
 # reports DIR: every replication's report without its wall time, one after the other.
@@ -36,13 +38,7 @@ for file in summary.json summary.csv; do
   cmp -s "local/$file" "cluster/$file" || fail "the cluster's $file differs from the local one"
 done
 
-# Replication 7 gets a setting its program refuses.
-cat >shop-with-a-fault <<SCRIPT
-#!/bin/sh
-[ "\$TALON_REPLICATION" = 7 ] && export TALON_SCALE=0
-exec "$barbershop"
-SCRIPT
-chmod +x shop-with-a-fault
+faulty_shop "$barbershop"
 status=0
 "$experiment" ./shop-with-a-fault --replications 12 --slurm --per-task 3 --out faulty >faulty.out \
   2>faulty.err || status=$?
@@ -52,32 +48,15 @@ grep -q "^experiment: replication 7 failed with exit code 2 (talon: TALON_SCALE=
 grep -q '^12 replications: 11 succeeded, 1 failed (7);' faulty.out || fail "the runner says $(cat faulty.out)"
 grep -q '"exit code": 2' faulty/summary.json || fail "summary.json does not name the failure"
 
-# Replications from 5 on last a minute unless they are stopped; a task each, all running at once.
-cat >slow-shop <<SCRIPT
-#!/bin/sh
-echo \$\$ > pid
-[ "\$TALON_REPLICATION" -ge 5 ] && sleep 60
-exec "$barbershop"
-SCRIPT
-chmod +x slow-shop
+# A task for each replication, all running at once.
+slow_shop "$barbershop"
 "$experiment" ./slow-shop --replications 12 --slurm --per-task 1 --out stopped >stopped.out \
   2>stopped.err &
-runner=$!
-for ((i = 0; i < 600; ++i)); do
-  [ "$(ls stopped/runs/*/status.json 2>/dev/null | wc -l)" -ge 4 ] &&
-    [ "$(ls stopped/runs/{5,6,7,8,9,10,11,12}/pid 2>/dev/null | wc -l)" -eq 8 ] && break
-  sleep 0.1
-done
-kill -INT "$runner"
-status=0
-wait "$runner" || status=$?
+interrupt $! stopped 5 6 7 8 9 10 11 12
 [ "$status" -eq 130 ] || fail "Ctrl-C: exit code $status, expected 130; $(cat stopped.err)"
 grep -q '^12 replications: 4 succeeded, 8 stopped (5, 6, 7, 8, 9, 10, 11, 12);' stopped.out ||
   fail "after Ctrl-C the runner says $(cat stopped.out)"
 [ -z "$(squeue -h -o %A)" ] || fail "the array still has tasks after Ctrl-C: $(squeue -h)"
-for pid_file in stopped/runs/{5,6,7,8,9,10,11,12}/pid; do
-  kill -0 "$(cat "$pid_file")" 2>/dev/null && fail "$pid_file still runs"
-done
 
 status=0
 "$experiment" "$barbershop" --replications 12 --slurm --per-task 3 --partition nosuch \
