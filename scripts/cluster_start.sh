@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts a one-machine Slurm cluster, for the tests and for trying `experiment --slurm`:
-#   scripts/cluster_start.sh [--ports CTLD,NODE]
+#   scripts/cluster_start.sh [--ports CTLD,NODE] [--cores N]
 # Installs Debian's slurm-wlm and munge when missing, then starts munged, slurmctld and slurmd
 # directly (no service manager), each with its pid file and log in one new temporary folder, on
-# 127.0.0.1 only. The node has this machine's cores. Without --ports the first two free ports
-# from 6817 on are taken; a port given that is in use fails at once with the daemon's log line.
+# 127.0.0.1 only. The node has this machine's cores, or N of them (for a benchmark beside a run
+# on N cores: started under taskset, the daemons and the jobs keep its cores). Without --ports the
+# first two free ports from 6817 on are taken; a port given that is in use fails at once with the
+# daemon's log line.
 # On success the last line on standard output is `export SLURM_CONF=DIR/slurm.conf`, so
 #   eval "$(scripts/cluster_start.sh)"
 # points the Slurm commands at it; scripts/cluster_stop.sh stops it again. The daemons run as
@@ -12,11 +14,13 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 
-usage() { echo "usage: scripts/cluster_start.sh [--ports CTLD,NODE]" >&2; exit 2; }
+usage() { echo "usage: scripts/cluster_start.sh [--ports CTLD,NODE] [--cores N]" >&2; exit 2; }
 ports=""
+cores=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --ports) [ $# -ge 2 ] || usage; ports="$2"; shift 2 ;;
+    --cores) [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]{0,3}$ ]] || usage; cores="$2"; shift 2 ;;
     *) usage ;;
   esac
 done
@@ -35,7 +39,7 @@ bash "$top/scripts/deps.sh" cluster >&2 ||
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null ||
     { echo "cluster_start.sh: the cluster's daemons run as root; run this as root or install sudo" >&2; exit 1; }
-  exec sudo -- bash "$0" ${ports:+--ports "$ports"}
+  exec sudo -- bash "$0" ${ports:+--ports "$ports"} ${cores:+--cores "$cores"}
 fi
 
 fail() {
@@ -81,10 +85,13 @@ trap '[ "$up" = 1 ] || bash "$top/scripts/cluster_stop.sh" "$dir" >/dev/null 2>&
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The node as slurmd sees this machine: its CPUs, sockets, cores and threads.
+# The node as slurmd sees this machine: its CPUs, sockets, cores and threads; or N cores.
 hardware="$(slurmd -C 2>/dev/null | head -n 1 | tr ' ' '\n' |
             grep -E '^(CPUs|Boards|SocketsPerBoard|CoresPerSocket|ThreadsPerCore)=' | tr '\n' ' ')" ||
   fail "slurmd -C did not describe this machine"
+if [ -n "$cores" ]; then
+  hardware="CPUs=$cores Boards=1 SocketsPerBoard=1 CoresPerSocket=$cores ThreadsPerCore=1 "
+fi
 
 write_conf() {
   cat >"$conf" <<END
@@ -191,6 +198,6 @@ done
 [ "$state" = idle ] || fail "the node did not become idle within 30 seconds (state \"$state\")"
 
 up=1
-cores="$(sinfo -h -o %C | awk -F/ '{ print $4 }')"
-echo "cluster_start.sh: up in $dir: one node of $cores cores, slurmctld on 127.0.0.1:$ctld_port, slurmd on 127.0.0.1:$node_port; scripts/cluster_stop.sh $dir stops it" >&2
+node_cores="$(sinfo -h -o %C | awk -F/ '{ print $4 }')"
+echo "cluster_start.sh: up in $dir: one node of $node_cores cores, slurmctld on 127.0.0.1:$ctld_port, slurmd on 127.0.0.1:$node_port; scripts/cluster_stop.sh $dir stops it" >&2
 echo "export SLURM_CONF=$conf"
