@@ -1,8 +1,8 @@
 #include "geometry/object3d.h"
 
 #include <unordered_map>
-#include <unordered_set>
 
+#include "geometry/draw_list.h"
 #include "geometry/shading.h"
 #include "geometry/timed_action.h"
 #include "platform/fatal.h"
@@ -17,8 +17,7 @@ namespace {
 void Link_face(object3d* object, Face* face) {
   face->next_in_object = object->faces;
   object->faces = face;
-  face->next_drawn = Face_draw_list;
-  Face_draw_list = face;
+  Link_drawn_face(face);
 }
 
 void Free_ring(Face* face) {
@@ -65,7 +64,10 @@ void object3d::Init() {
   changed = false;
   reference = {};
   click = No_click;
+  in_world_ = true;
+  previous_ = nullptr;
   next = World_list;
+  if (next != nullptr) next->previous_ = this;
   World_list = this;
 }
 
@@ -109,15 +111,30 @@ void object3d::Copy(const object3d* source) {
 }
 
 void object3d::Done() {
-  for (object3d** link = &World_list; *link; link = &(*link)->next) {
+  if (in_world_) {
+    // The link that points to the object, from the one before it where the links agree, else
+    // found along the list.
+    object3d* before = previous_;
+    object3d** link = before != nullptr ? &before->next : &World_list;
+    if (*link != this) {
+      before = nullptr;
+      for (link = &World_list; *link != nullptr && *link != this; link = &(*link)->next) {
+        before = *link;
+      }
+    }
     if (*link == this) {
       *link = next;
-      break;
+      if (next != nullptr && next->previous_ == this) next->previous_ = before;
     }
+    in_world_ = false;
+    previous_ = nullptr;
   }
-  for (object3d* parent = World_list; parent; parent = parent->next) parent->Remove_child(this);
+  if (holders_ > 0) {
+    for (object3d* parent = World_list; parent; parent = parent->next) parent->Remove_child(this);
+  }
   while (Child_link* link = children) {
     children = link->next;
+    --link->child->holders_;
     Free_link(link);
   }
   Cancel_timed_actions(this);
@@ -128,18 +145,9 @@ void object3d::Destroy() {
     vertices = v->next;
     delete v;
   }
-  // One pass over the draw list takes out all of the object's faces, wherever the sort put them.
-  std::unordered_set<const Face*> own;
-  for (const Face* f = faces; f; f = f->next_in_object) own.insert(f);
-  for (Face** link = &Face_draw_list; *link;) {
-    if (own.contains(*link))
-      *link = (*link)->next_drawn;
-    else
-      link = &(*link)->next_drawn;
-  }
   while (Face* f = faces) {
     faces = f->next_in_object;
-    Free_ring(f);
+    Release_face(f);
     delete f;
   }
   Done();
@@ -150,6 +158,7 @@ void object3d::Add_child(object3d* child) {
   for (const Child_link* link = children; link; link = link->next)
     if (link->child == child) return;
   children = New_link(child, children);
+  ++child->holders_;
 }
 
 void object3d::Remove_child(object3d* child) {
@@ -157,6 +166,7 @@ void object3d::Remove_child(object3d* child) {
     if ((*link)->child == child) {
       Child_link* gone = *link;
       *link = gone->next;
+      --child->holders_;
       Free_link(gone);
       return;
     }
@@ -197,12 +207,7 @@ void Add_face_vertex(Vertex* vertex, Face* face) {
 }
 
 void Release_face(Face* face) {
-  for (Face** link = &Face_draw_list; *link; link = &(*link)->next_drawn) {
-    if (*link == face) {
-      *link = face->next_drawn;
-      break;
-    }
-  }
+  Unlink_drawn_face(face);
   Free_ring(face);
 }
 

@@ -46,6 +46,9 @@ struct Face {
   Fixed intensity = 0;
   uint8_t hue = 0;
   Fixed depth_key = 0;
+  // Where the last reordering of the draw list placed the face (geometry/draw_list.h).
+  static constexpr uint32_t Unplaced = UINT32_MAX;
+  uint32_t draw_place = Unplaced;
 };
 
 class object3d;
@@ -146,6 +149,12 @@ class object3d {
   void Add_child(object3d* child);
   void Remove_child(object3d* child);
   void Set_colour(uint8_t hue, Real intensity);
+
+ private:
+  // So that an object leaves the world at the cost of its own links, not of the world's.
+  bool in_world_ = false;         // from Init until Done
+  object3d* previous_ = nullptr;  // the object before it in the world list, if any
+  int holders_ = 0;               // the child lists that hold it
 };
 
 // The click procedure of a new object: does nothing.

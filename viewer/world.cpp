@@ -1,5 +1,6 @@
 #include "viewer/world.h"
 
+#include "geometry/draw_list.h"
 #include "geometry/object3d.h"
 #include "geometry/shading.h"
 #include "geometry/timed_action.h"
@@ -50,7 +51,7 @@ void Draw_banner() {
 
 void Start_world() {
   World_list = nullptr;
-  Face_draw_list = nullptr;
+  Clear_draw_list();
   Clear_timed_actions();
   View.changed = true;
   External_timing = false;

@@ -281,7 +281,7 @@ TEST(Clip_vertices, FourAtATimeGiveTheCodesOfOneAtATime) {
 // Faces of the draw list given keys directly: the sort orders the whole list, drawn or not.
 class Sort : public Scene {
  protected:
-  std::vector<Face*> With_keys(std::initializer_list<int> keys) {
+  std::vector<Face*> With_keys(const std::vector<int>& keys) {
     object3d* object = Add({{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {});
     std::vector<Face*> faces;
     for (int key : keys) {
@@ -297,6 +297,19 @@ class Sort : public Scene {
     std::vector<Face*> list;
     for (Face* f = Face_draw_list; f != nullptr; f = f->next_drawn) list.push_back(f);
     return list;
+  }
+
+  // Sort_faces orders the list as a stable sort of it by key does, and the faces to draw follow.
+  static void Sort_and_check() {
+    std::vector<Face*> expected = List();
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Face* a, const Face* b) { return a->depth_key > b->depth_key; });
+    std::vector<const Face*> drawn;
+    for (const Face* f : expected)
+      if (f->drawn) drawn.push_back(f);
+    Sort_faces();
+    EXPECT_EQ(List(), expected);
+    EXPECT_EQ(Faces_to_draw(), drawn);
   }
 };
 
@@ -321,6 +334,34 @@ TEST_F(Sort, OrdersByFullSignedKeys) {
   std::vector<Face*> f = With_keys({INT32_MIN, -1, INT32_MAX, 0});  // list: 0 max -1 min
   Sort_faces();
   EXPECT_EQ(List(), (std::vector<Face*>{f[1], f[0], f[2], f[3]}));
+}
+
+// From one sort to the next a few faces change their keys among many that share theirs, as when
+// some objects move in a crowded scene: whatever the number moved (here up to one face in
+// five, past the point where the whole list is sorted again), the order is the stable sort of
+// the list by key, and the faces to draw follow it.
+TEST_F(Sort, AFewFacesMovedAmongManyWithEqualKeysKeepTheStableOrder) {
+  uint32_t seed = 3;
+  auto random = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  auto key = [&] { return static_cast<Fixed>(random(8) * 1000 + (random(4) == 0 ? random(3) : 0)); };
+  std::vector<int> keys(600);
+  for (int& k : keys) k = key();
+  With_keys(keys);
+  Sort_faces();
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Face*> list = List();
+    for (uint32_t n = 1 + random(round % 3 == 0 ? 120 : 12); n > 0; --n) {
+      Face* face = list[random(static_cast<uint32_t>(list.size()))];
+      face->depth_key = key();
+      face->drawn = random(2) != 0;
+    }
+    Sort_and_check();
+    if (HasFailure()) return;
+  }
 }
 
 // The sort reads the list through the order the last sort left it in while the links agree:
@@ -352,15 +393,7 @@ TEST_F(Sort, StaysExactWhateverHappensToTheListBetweenSorts) {
   };
   auto sort_and_check = [&](const char* step) {
     SCOPED_TRACE(step);
-    std::vector<Face*> expected = List();
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const Face* a, const Face* b) { return a->depth_key > b->depth_key; });
-    std::vector<const Face*> drawn;
-    for (const Face* f : expected)
-      if (f->drawn) drawn.push_back(f);
-    Sort_faces();
-    EXPECT_EQ(List(), expected);
-    EXPECT_EQ(Faces_to_draw(), drawn);
+    Sort_and_check();
   };
   // Each change, sorted once with the keys as they are and once with new ones.
   auto change = [&](const char* step, auto&& what) {

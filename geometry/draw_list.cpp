@@ -1,0 +1,64 @@
+#include "geometry/draw_list.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// The list's order as the last Reorder_draw_list gave it. A face taken out since leaves a
+// null entry behind; the faces linked since stand before the first entry. A face's place is
+// its entry's index, or Unplaced.
+std::vector<Face*> placed;
+
+// The link that points to the face: found from its predecessor in `placed` where the links
+// still agree with it, else by a walk from the head of the list.
+Face** Link_to(const Face* face) {
+  const uint32_t place = face->draw_place;
+  if (place < placed.size() && placed[place] == face) {
+    for (uint32_t before = place; before-- > 0;) {
+      Face* previous = placed[before];
+      if (previous == nullptr) continue;
+      if (previous->next_drawn == face) return &previous->next_drawn;
+      break;
+    }
+  }
+  for (Face** link = &Face_draw_list; *link != nullptr; link = &(*link)->next_drawn) {
+    if (*link == face) return link;
+  }
+  return nullptr;
+}
+
+void Unplace(Face* face) {
+  const uint32_t place = face->draw_place;
+  if (place < placed.size() && placed[place] == face) placed[place] = nullptr;
+  face->draw_place = Face::Unplaced;
+}
+
+}  // namespace
+
+void Link_drawn_face(Face* face) {
+  Unplace(face);
+  face->next_drawn = Face_draw_list;
+  Face_draw_list = face;
+}
+
+void Unlink_drawn_face(Face* face) {
+  Face** link = Face_draw_list == face ? &Face_draw_list : Link_to(face);
+  if (link != nullptr) *link = face->next_drawn;
+  Unplace(face);
+}
+
+void Reorder_draw_list(std::vector<Face*>& faces) {
+  placed.swap(faces);
+  const uint32_t n = static_cast<uint32_t>(placed.size());
+  Face_draw_list = n == 0 ? nullptr : placed[0];
+  for (uint32_t i = 0; i < n; ++i) {
+    placed[i]->next_drawn = i + 1 < n ? placed[i + 1] : nullptr;
+    placed[i]->draw_place = i;
+  }
+}
+
+void Clear_draw_list() {
+  Face_draw_list = nullptr;
+  placed.clear();
+}
