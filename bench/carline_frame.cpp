@@ -10,6 +10,7 @@
 #include "bench/run_folder.h"
 #include "geometry/object3d.h"
 #include "geometry/view.h"
+#include "sim/seize.h"
 #include "platform/host/harness.h"
 #include "testing/allocation_count.h"
 #include "viewer/world.h"
@@ -30,12 +31,13 @@ std::vector<fs::path> Model_files() {
   return files;
 }
 
-enum class Scene { None, Torus, Carline };
+enum class Scene { None, Torus, Carline, Crowd };
 Scene shown = Scene::None;
+int crowd_shown = 0;
 
-void Show(Scene scene) {
+void Show(Scene scene, int crowd = 0) {
   static Run_folder folder("bench_carline", Model_files());
-  if (shown == scene) return;
+  if (shown == scene && crowd_shown == crowd) return;
   harness::Power_on();
   harness::Type(" ");
   if (scene == Scene::Torus) {
@@ -45,8 +47,26 @@ void Show(Scene scene) {
     // A busy moment: bodies queue at the booth and the gate, the arm carries one across, wheel
     // sets wait to be joined and the porter carries a crate away.
     Sim.Run(500);
+    // Bodies the closed booth keeps waiting: the line has room for a few, and the rest stand
+    // where they came in, at its front, on top of each other.
+    if (scene == Scene::Crowd) {
+      SeizeBlock* booth = nullptr;
+      for (Block_node* node = Sim.waiting; node && !booth; node = node->next) {
+        auto* seize = dynamic_cast<SeizeBlock*>(node->block);
+        if (seize && seize->resource == Stations.spray_booth) booth = seize;
+      }
+      for (int i = 0; i < crowd; ++i) {
+        auto* body = new Entity(Never, nullptr);
+        body->Picture = new object3d;
+        body->Picture->Copy(Plant.carbody);
+        body->Picture->Move_to(120, 155, 0);
+        booth->queue->Enqueue(body);
+      }
+      Draw_frame();
+    }
   }
   shown = scene;
+  crowd_shown = crowd;
 }
 
 void Count_allocations(benchmark::State& state, long before) {
@@ -55,8 +75,8 @@ void Count_allocations(benchmark::State& state, long before) {
 }
 
 // A frame after the view moved: every object is projected and classified again.
-void Frame_after_view_change(benchmark::State& state, Scene scene) {
-  Show(scene);
+void Frame_after_view_change(benchmark::State& state, Scene scene, int crowd = 0) {
+  Show(scene, crowd);
   long before = Allocations();
   for (auto _ : state) {
     View.changed = true;
@@ -83,6 +103,24 @@ void BM_Carline_step(benchmark::State& state) {
   Count_allocations(state, before);
 }
 BENCHMARK(BM_Carline_step);
+
+// The program's step with that many bodies waiting at the closed booth, as when the paint tank
+// runs dry in manual mode and is never refilled: nothing moves, yet every waiting body's faces
+// are sorted and filled in every frame.
+void BM_Carline_crowd_step(benchmark::State& state) {
+  Show(Scene::Crowd, static_cast<int>(state.range(0)));
+  long before = Allocations();
+  for (auto _ : state) Show_step();
+  Count_allocations(state, before);
+}
+BENCHMARK(BM_Carline_crowd_step)->Arg(10)->Arg(500);
+
+// A frame after a move of the view with that many waiting: every body is projected and
+// classified again too.
+void BM_Carline_crowd_frame(benchmark::State& state) {
+  Frame_after_view_change(state, Scene::Crowd, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_Carline_crowd_frame)->Arg(10)->Arg(500);
 
 }  // namespace
 

@@ -36,6 +36,13 @@ struct Ring_node {
   Ring_node* next = nullptr;
 };
 
+// The smallest and largest screen x and y of a face's corners; none (x_min > x_max) where not
+// known.
+struct Screen_box {
+  int16_t x_min = 0, x_max = -1, y_min = 0, y_max = -1;
+  bool Known() const { return x_min <= x_max; }
+};
+
 struct Face {
   Ring_node* ring = nullptr;
   uint8_t palette_index = 0;  // hue x 16 + shade step
@@ -46,6 +53,8 @@ struct Face {
   Fixed intensity = 0;
   uint8_t hue = 0;
   Fixed depth_key = 0;
+  // Of its corners, kept by the fill while they stay where the renderer last put them.
+  mutable Screen_box screen_box;
   // Where the last reordering of the draw list placed the face (geometry/draw_list.h).
   static constexpr uint32_t Unplaced = UINT32_MAX;
   uint32_t draw_place = Unplaced;

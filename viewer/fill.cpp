@@ -11,11 +11,16 @@
 #include "geometry/fixed_avx2.h"
 #include "platform/vga.h"
 #include "viewer/display.h"
+#include "viewer/fill_coverage.h"
 #include "viewer/fill_paths.h"
 
 int16_t Near_limit = 1;
 bool Fill_with_avx2 = Has_avx2;
+List_order Fill_list_order = List_order::Chosen;
 
+fill_paths::Mask_to_leave fill_paths::Last_mask;
+
+using fill_paths::Fill_pixels;
 using fill_paths::Leave_map_mask;
 using fill_paths::Row_offset;
 
@@ -90,32 +95,6 @@ void Skip_rows(Edge& edge, int rows) {
 // goes through the map mask, whose index is already selected: its data port is written for every
 // byte, since the mask changes with nearly every byte a face's narrow spans write. Each takes
 // spans already clipped to the screen's columns, xl <= xr or both in one plane byte.
-// The masks of a word's first n bytes, n from 0 to 8.
-constexpr uint64_t First_bytes[9] = {0,
-                                     0xFF,
-                                     0xFFFF,
-                                     0xFFFFFF,
-                                     0xFFFFFFFF,
-                                     0xFFFFFFFFFF,
-                                     0xFFFFFFFFFFFF,
-                                     0xFFFFFFFFFFFFFF,
-                                     ~uint64_t{0}};
-
-// n >= 1 pixels from `at` on in the colour repeated in `pattern`. Up to eight are one word of
-// eight pixels with its first n replaced: a page row is followed by others, so the word never
-// reaches beyond the card's memory.
-[[gnu::always_inline]] inline void Fill_pixels(uint8_t* at, int32_t n, uint64_t pattern) {
-  if (n <= 8) {
-    uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    word ^= (word ^ pattern) & First_bytes[n];
-    std::memcpy(at, &word, sizeof word);
-    return;
-  }
-  for (int32_t i = 0; i < n - 8; i += 8) std::memcpy(at + i, &pattern, sizeof pattern);
-  std::memcpy(at + n - 8, &pattern, sizeof pattern);
-}
-
 class Direct_spans {
  public:
   explicit Direct_spans(uint8_t colour)
@@ -138,6 +117,34 @@ class Direct_spans {
   uint64_t pattern_;
   int32_t last_xl_ = -1;  // the last span, if any
   int32_t last_xr_ = -1;
+};
+
+// Direct_spans for a list filled nearest first: only the pixels of a span that no nearer face
+// covers are written (fill_coverage).
+class Covered_spans {
+ public:
+  explicit Covered_spans(uint8_t colour)
+      : pixels_(Video_pixel_bytes(Drawing_page_offset)),
+        pattern_(colour * 0x0101010101010101ull) {}
+
+  [[gnu::always_inline]] void Span(uint16_t row_offset, int32_t xl, int32_t xr) {
+    last_xl_ = xl;
+    last_xr_ = xr;
+    const int y = (row_offset - Drawing_page_offset) / Bytes_per_row;
+    newly_ += fill_coverage::Span(pixels_ + y * Screen_width, y, xl, xr, pattern_);
+  }
+
+  void Finish() const {
+    fill_coverage::Page.covered += newly_;
+    if (last_xl_ >= 0) Leave_map_mask(last_xl_, last_xr_);
+  }
+
+ private:
+  uint8_t* pixels_;  // of the page's first row
+  uint64_t pattern_;
+  int32_t last_xl_ = -1;
+  int32_t last_xr_ = -1;
+  int32_t newly_ = 0;  // pixels covered
 };
 
 class Masked_spans {
@@ -520,6 +527,7 @@ bool Page_rows_in_order() {
 // A band of such a face being drawn, and what the bands drawn so far leave for the map mask.
 struct Plain_band {
   uint8_t* row;              // the pixel bytes of the band's first row
+  int y;                     // and its number
   uint64_t pattern;          // the colour in every byte
   int32_t last_xl = -1;      // the last span drawn, if any
   int32_t last_xr = -1;
@@ -541,21 +549,32 @@ struct Plain_band {
 }
 
 // The spans of `rows` rows between two edges, the left one first, moving both on: the loop such
-// faces spend their time in, a function of its own so that its values stay in registers.
+// faces spend their time in, a function of its own so that its values stay in registers. With
+// Covered, the list is filled nearest first.
+template <bool Covered>
 [[gnu::noinline]] void Draw_plain_band(Edge& left, Edge& right, int rows, Plain_band& band) {
   Moving_pair moving(left, right);
   uint8_t* row = band.row;
+  int y = band.y;
   const uint64_t pattern = band.pattern;
   bool empty_span = false;
+  int32_t newly = 0;  // pixels covered
   for (int left_rows = rows;;) {
-    Plain_span(row, moving.left_x, moving.right_x, pattern, empty_span);
+    if constexpr (Covered) {
+      empty_span |= moving.right_x < moving.left_x;
+      newly += fill_coverage::Span(row, y, moving.left_x, moving.right_x, pattern);
+    } else {
+      Plain_span(row, moving.left_x, moving.right_x, pattern, empty_span);
+    }
     if (--left_rows == 0) break;
     row += 4 * Bytes_per_row;
+    ++y;
     moving.Move_on(left, right);
   }
   band.last_xl = moving.left_x;
   band.last_xr = moving.right_x;
   band.empty_span |= empty_span;
+  fill_coverage::Page.covered += newly;
   moving.Move_on(left, right);
   moving.Store(left, right);
 }
@@ -616,32 +635,43 @@ static_assert(offsetof(Edge, next_x) == offsetof(Edge, x) + 4 &&
 
 // Draw_plain_band with the two edges stepped in lanes: five operations a row for both. With the
 // general registers left free, it is drawn within the face's own loop (its only caller).
+template <bool Covered>
 [[gnu::target("avx2")]] inline void Draw_plain_band_avx2(Edge& left, Edge& right, int rows,
                                                          Plain_band& band) {
   Edge_lanes lanes(left, right);
   uint8_t* row = band.row;
+  int y = band.y;
   const __m128i pattern = _mm_set1_epi64x(static_cast<int64_t>(band.pattern));
   bool empty_span = false;
+  int32_t newly = 0;  // pixels covered
   int32_t left_x, right_x;
   for (int left_rows = rows;;) {
     left_x = _mm_cvtsi128_si32(lanes.x);
     right_x = _mm_extract_epi32(lanes.x, 1);
-    fill_paths::Plain_span_avx2(row, left_x, right_x, pattern, empty_span);
+    if constexpr (Covered) {
+      empty_span |= right_x < left_x;
+      newly += fill_coverage::Span_avx2(row, y, left_x, right_x, band.pattern, pattern);
+    } else {
+      fill_paths::Plain_span_avx2(row, left_x, right_x, pattern, empty_span);
+    }
     if (--left_rows == 0) break;
     row += 4 * Bytes_per_row;
+    ++y;
     lanes.Step();
   }
   band.last_xl = left_x;
   band.last_xr = right_x;
   band.empty_span |= empty_span;
+  fill_coverage::Page.covered += newly;
   lanes.Step();
   lanes.Store(left, right);
 }
 #endif  // TALON_X86
 
 // Draws the face if it is such a face; false if it is not, or if it must be drawn again on the
-// general path. With Lanes (only where Fill_with_avx2), its bands step their edges in lanes.
-template <bool Lanes>
+// general path. With Lanes (only where Fill_with_avx2), its bands step their edges in lanes;
+// with Covered, the face is one of a list filled nearest first.
+template <bool Lanes, bool Covered>
 [[gnu::always_inline]] inline bool Fill_plain_face(const Face& face) {
   constexpr int Most = 8;
   int32_t xs[Most], ys[Most];
@@ -707,12 +737,13 @@ template <bool Lanes>
       if (a.x == b.x) swap = Ends_right_of(a, b, rows);
       const bool down_left = down_first != swap;
       band.row = Video_pixel_bytes(Row_offset(y));
+      band.y = y;
       Edge& left = down_left ? d : u;
       Edge& right = down_left ? u : d;
 #if TALON_X86
-      if constexpr (Lanes) Draw_plain_band_avx2(left, right, rows, band); else
+      if constexpr (Lanes) Draw_plain_band_avx2<Covered>(left, right, rows, band); else
 #endif
-      Draw_plain_band(left, right, rows, band);
+      Draw_plain_band<Covered>(left, right, rows, band);
     }
     y = band_end;
     if (d.bottom == y) down = down + 1 == count ? 0 : down + 1;
@@ -723,7 +754,10 @@ template <bool Lanes>
   return true;
 }
 
-bool Fill_plain_face_scalar(const Face& face) { return Fill_plain_face<false>(face); }
+template <bool Covered>
+bool Fill_plain_face_scalar(const Face& face) {
+  return Fill_plain_face<false, Covered>(face);
+}
 
 template <typename Spans>
 void Write_rows(int16_t y, int rows, const int32_t* left, const int32_t* right, Spans writer) {
@@ -741,11 +775,15 @@ void Write_rows(int16_t y, int rows, const int32_t* left, const int32_t* right, 
 namespace fill_paths {
 
 #if TALON_X86
+template <bool Covered>
 [[gnu::target("avx2")]] bool Fill_plain_face_avx2(const Face& face) {
-  return Fill_plain_face<true>(face);
+  return Fill_plain_face<true, Covered>(face);
 }
+template bool Fill_plain_face_avx2<false>(const Face& face);
+template bool Fill_plain_face_avx2<true>(const Face& face);
 #endif
 
+template <bool Covered>
 void Fill_general_face(const Face& face) {
   Face_edges list{edges.data(), 0, near_cuts.data(), 0};
   size_t ring = 0;
@@ -773,7 +811,11 @@ void Fill_general_face(const Face& face) {
     if (two_sides) return Fill_sides<true>(list.edges, list.count, writer);
     Fill_bands(list.edges, list.edges + list.count, writer);
   };
-  if (Video_pixels_direct()) {
+  if constexpr (Covered) {
+    Covered_spans writer(face.palette_index);
+    fill(writer);
+    writer.Finish();
+  } else if (Video_pixels_direct()) {
     Direct_spans writer(face.palette_index);
     fill(writer);
     writer.Finish();
@@ -782,6 +824,8 @@ void Fill_general_face(const Face& face) {
     fill(writer);
   }
 }
+template void Fill_general_face<false>(const Face& face);
+template void Fill_general_face<true>(const Face& face);
 
 }  // namespace fill_paths
 
@@ -797,30 +841,93 @@ void Fill_face(const Face& face) {
   Select_map_mask();
 #if TALON_X86
   const auto fill_plain =
-      Fill_with_avx2 ? fill_paths::Fill_plain_face_avx2 : Fill_plain_face_scalar;
+      Fill_with_avx2 ? fill_paths::Fill_plain_face_avx2<false> : Fill_plain_face_scalar<false>;
 #else
-  const auto fill_plain = Fill_plain_face_scalar;
+  const auto fill_plain = Fill_plain_face_scalar<false>;
 #endif
   if (Video_pixels_direct() && Page_rows_in_order() && fill_plain(face)) return;
-  fill_paths::Fill_general_face(face);
+  fill_paths::Fill_general_face<false>(face);
+}
+
+namespace {
+
+// The list painted from its first face to its last, or, with Covered, filled from its last face
+// to its first, each face writing only the pixels that no nearer one covers (fill_coverage.h),
+// until the page is covered, passing over the faces that nearer ones hide.
+template <bool Covered, bool Kept_boxes>
+void Fill_list(const std::vector<const Face*>& faces) {
+#if TALON_X86
+  if (Fill_with_avx2) return Fill_faces_in_lanes<Covered, Kept_boxes>(faces);
+#endif
+  auto fill = [](const Face& face) {
+    if (!Fill_plain_face_scalar<Covered>(face)) fill_paths::Fill_general_face<Covered>(face);
+  };
+  if constexpr (Covered) {
+    fill_coverage::Nearest_first<Kept_boxes>(faces, fill);
+  } else {
+    for (const Face* face : faces) fill(*face);
+  }
+}
+
+// Filling nearest first pays where it passes over many faces that nearer ones hide; where most
+// of them show, keeping the coverage costs more than it saves (a list of the normal car plant,
+// a third of whose faces are hidden, fills a quarter slower so), and painting is cheaper. So
+// with List_order::Chosen a list is filled nearest first where at least half the faces of the
+// last list so filled were hidden, and painted otherwise, every 64th list filled nearest first
+// again to look.
+struct Order_choice {
+  bool nearest_first = true;
+  int painted = 0;  // lists painted since the last one filled nearest first
+
+  bool Nearest_first() {
+    if (nearest_first || ++painted == 64) {
+      painted = 0;
+      return true;
+    }
+    return false;
+  }
+
+  void Filled(size_t faces, size_t hidden) { nearest_first = 2 * hidden >= faces; }
+};
+Order_choice order_choice;
+
+// Fill_faces' way with its faces on a card whose pixel bytes are written directly and a page
+// whose rows are in order; nearest first, the map mask is left at the end as painting the list
+// leaves it.
+template <bool Kept_boxes>
+void Fill_direct(const std::vector<const Face*>& faces) {
+  const bool nearest_first = Fill_list_order == List_order::Chosen
+                                 ? order_choice.Nearest_first()
+                                 : Fill_list_order == List_order::Nearest_first;
+  if (!nearest_first) return Fill_list<false, false>(faces);
+  using fill_paths::Last_mask;
+  fill_coverage::Reset();
+  Last_mask = {true, false, 0};
+  Fill_list<true, Kept_boxes>(faces);
+  const fill_paths::Mask_to_leave left = Last_mask;
+  Last_mask = {};
+  if (left.known) Port_out(Sequencer_data_port, left.mask);
+  order_choice.Filled(faces.size(), fill_coverage::Page.hidden);
 }
 
 // Nothing that a face's fill does changes the sequencer's index or the card's mode, so the
 // choice of path is made once for all of them.
-void Fill_faces(const std::vector<const Face*>& faces) {
+template <bool Kept_boxes>
+void Fill_any(const std::vector<const Face*>& faces) {
   if (faces.empty()) return;
   Select_map_mask();
   if (!Video_pixels_direct() || !Page_rows_in_order()) {
-    for (const Face* face : faces) fill_paths::Fill_general_face(*face);
+    for (const Face* face : faces) fill_paths::Fill_general_face<false>(*face);
     return;
   }
-#if TALON_X86
-  if (Fill_with_avx2) return Fill_faces_in_lanes(faces);
-#endif
-  for (const Face* face : faces) {
-    if (!Fill_plain_face_scalar(*face)) fill_paths::Fill_general_face(*face);
-  }
+  Fill_direct<Kept_boxes>(faces);
 }
+
+}  // namespace
+
+void Fill_faces(const std::vector<const Face*>& faces) { Fill_any<false>(faces); }
+
+void Fill_classified_faces(const std::vector<const Face*>& faces) { Fill_any<true>(faces); }
 
 void Fill_spans(int16_t y, int rows, const int32_t* left, const int32_t* right, uint8_t colour) {
   if (Video_pixels_direct()) return Write_rows(y, rows, left, right, Direct_spans(colour));

@@ -14,6 +14,15 @@ extern int16_t Near_limit;
 // registers: where the processor has them, unless turned off. Both ways draw the same pictures.
 extern bool Fill_with_avx2;
 
+// How Fill_faces orders a list where the card's pixel bytes are written directly. All ways draw
+// the same pictures.
+enum class List_order {
+  Painted,        // farthest first, each face over those before it
+  Nearest_first,  // each face writing only the pixels that no nearer one covers
+  Chosen,         // nearest first where that passes over many hidden faces, else painted
+};
+extern List_order Fill_list_order;  // Chosen unless a test sets it
+
 // One edge taking part in a fill, from row `top` down to row `bottom`. Its x is that of the
 // current row; flat edges give the first pixel of their run on each row.
 //
@@ -45,6 +54,10 @@ void Step_edge(Edge& edge);
 void Fill_face(const Face& face);
 // Fill_face for each of the faces in turn.
 void Fill_faces(const std::vector<const Face*>& faces);
+// Fill_faces for Draw_frame's faces, whose corners stay where they are on the screen until
+// Classify_faces looks at them again: filling them nearest first, the fill keeps each face's
+// screen box from frame to frame, and passes over a face that nearer ones hide unread.
+void Fill_classified_faces(const std::vector<const Face*>& faces);
 
 // Writes `rows` spans of one colour from row y on, span r from left[r] to right[r] inclusive,
 // clipped to the screen. Expects the sequencer index at the map mask, as Fill_face leaves it.

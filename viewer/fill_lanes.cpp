@@ -15,7 +15,8 @@
 // matters only if the sides are apart somewhere in the band. So a face goes to the face-by-face
 // paths where a span has no pixel, or where a band begins and ends with its sides at the same x
 // and has them apart between; every face drawn here gets exactly the spans Fill_plain_face gives
-// it.
+// it. Filled nearest first (Covered), the batches take the list from its end, and each face's
+// spans are written only where nearer faces have left pixels uncovered (fill_coverage.h).
 #include "platform/x86.h"
 
 #if TALON_X86
@@ -30,6 +31,7 @@
 #include "platform/vga.h"
 #include "viewer/display.h"
 #include "viewer/fill.h"
+#include "viewer/fill_coverage.h"
 #include "viewer/fill_paths.h"
 
 using fill_paths::Fill_general_face;
@@ -126,7 +128,9 @@ TALON_AVX2 __m256i Load_lanes(const int32_t* lanes) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
 }
 
-// Draws the batch's faces in order and empties it.
+// Draws the batch's faces in order and empties it; with Covered, as faces of a list filled
+// nearest first.
+template <bool Covered>
 [[gnu::target("avx2")]] void Draw_batch(Face_batch& batch) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi32(1);
@@ -270,7 +274,7 @@ TALON_AVX2 __m256i Load_lanes(const int32_t* lanes) {
   for (int lane = 0; lane < batch.count; ++lane) {
     const Face& face = *batch.faces[lane];
     if (!(drawn >> lane & 1)) {
-      if (!Fill_plain_face_avx2(face)) Fill_general_face(face);
+      if (!Fill_plain_face_avx2<Covered>(face)) Fill_general_face<Covered>(face);
       continue;
     }
     const int rows = rows_of[lane];
@@ -278,11 +282,22 @@ TALON_AVX2 __m256i Load_lanes(const int32_t* lanes) {
     const bool left_down = lefts >> lane & 1;
     const int32_t* left = left_down ? &batch_rows.down_x[0][lane] : &batch_rows.up_x[0][lane];
     const int32_t* right = left_down ? &batch_rows.up_x[0][lane] : &batch_rows.down_x[0][lane];
+    const int top = top_of[lane];
+    uint8_t* row = Video_pixel_bytes(Row_offset(top));
     const __m128i pattern = _mm_set1_epi8(static_cast<char>(face.palette_index));
-    uint8_t* row = Video_pixel_bytes(Row_offset(top_of[lane]));
-    bool no_pixel = false;  // never: such faces went the other way
-    for (int r = 0; r < rows; ++r, row += 4 * Bytes_per_row) {
-      Plain_span_avx2(row, left[r * Batch_faces], right[r * Batch_faces], pattern, no_pixel);
+    if constexpr (Covered) {
+      const uint64_t pattern8 = face.palette_index * 0x0101010101010101ull;
+      int32_t newly = 0;  // pixels covered
+      for (int r = 0; r < rows; ++r, row += 4 * Bytes_per_row) {
+        newly += fill_coverage::Span_avx2(row, top + r, left[r * Batch_faces],
+                                          right[r * Batch_faces], pattern8, pattern);
+      }
+      fill_coverage::Page.covered += newly;
+    } else {
+      bool no_pixel = false;  // never: such faces went the other way
+      for (int r = 0; r < rows; ++r, row += 4 * Bytes_per_row) {
+        Plain_span_avx2(row, left[r * Batch_faces], right[r * Batch_faces], pattern, no_pixel);
+      }
     }
     Leave_map_mask(left[(rows - 1) * Batch_faces], right[(rows - 1) * Batch_faces]);
   }
@@ -291,12 +306,21 @@ TALON_AVX2 __m256i Load_lanes(const int32_t* lanes) {
 
 }  // namespace
 
+template <bool Covered, bool Kept_boxes>
 void Fill_faces_in_lanes(const std::vector<const Face*>& faces) {
   Face_batch batch;
-  for (const Face* face : faces) {
+  auto add = [&batch](const Face* face) {
     Add_to_batch(batch, *face);
-    if (batch.count == Batch_faces) Draw_batch(batch);
+    if (batch.count == Batch_faces) Draw_batch<Covered>(batch);
+  };
+  if constexpr (Covered) {
+    fill_coverage::Nearest_first<Kept_boxes>(faces, [&add](const Face& face) { add(&face); });
+  } else {
+    for (const Face* face : faces) add(face);
   }
-  if (batch.count > 0) Draw_batch(batch);
+  if (batch.count > 0) Draw_batch<Covered>(batch);
 }
+template void Fill_faces_in_lanes<false, false>(const std::vector<const Face*>& faces);
+template void Fill_faces_in_lanes<true, false>(const std::vector<const Face*>& faces);
+template void Fill_faces_in_lanes<true, true>(const std::vector<const Face*>& faces);
 #endif  // TALON_X86

@@ -2,6 +2,7 @@
 // The fill's ways of drawing faces, as Fill_faces chooses between them: the fill's own files
 // share them, nothing else includes this.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "geometry/fixed_avx2.h"
@@ -11,26 +12,76 @@
 
 namespace fill_paths {
 
+// Each path draws a face painted over what the page holds, or, with Covered, as one of a list
+// filled nearest first (fill_coverage.h: only where the card's pixel bytes are written
+// directly and the drawing page's rows are in order).
+
 #if TALON_X86
 // The common face's path, its bands' edges stepped in lanes (only where Fill_with_avx2, the
 // map mask's index selected, the card's pixel bytes written directly and the drawing page's rows
 // in order): false where the face is not such a face, or must be drawn by Fill_general_face.
+template <bool Covered>
 bool Fill_plain_face_avx2(const Face& face);
 #endif
 
 // Fill_face's path for every other face, with the map mask's index selected.
+template <bool Covered>
 void Fill_general_face(const Face& face);
+
+// The masks of a word's first n bytes, n from 0 to 8.
+constexpr uint64_t First_bytes[9] = {0,
+                                     0xFF,
+                                     0xFFFF,
+                                     0xFFFFFF,
+                                     0xFFFFFFFF,
+                                     0xFFFFFFFFFF,
+                                     0xFFFFFFFFFFFF,
+                                     0xFFFFFFFFFFFFFF,
+                                     ~uint64_t{0}};
+
+// n >= 1 pixels from `at` on in the colour repeated in `pattern`. Up to eight are one word of
+// eight pixels with its first n replaced: a page row is followed by others, so the word never
+// reaches beyond the card's memory.
+[[gnu::always_inline]] inline void Fill_pixels(uint8_t* at, int32_t n, uint64_t pattern) {
+  if (n <= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    word ^= (word ^ pattern) & First_bytes[n];
+    std::memcpy(at, &word, sizeof word);
+    return;
+  }
+  for (int32_t i = 0; i < n - 8; i += 8) std::memcpy(at + i, &pattern, sizeof pattern);
+  std::memcpy(at + n - 8, &pattern, sizeof pattern);
+}
 
 // The address of the drawing page's row y.
 inline uint16_t Row_offset(int y) {
   return static_cast<uint16_t>(Drawing_page_offset + y * Bytes_per_row);
 }
 
-// Sets the map mask as the plane-masked stores of the span xl..xr leave it: its last byte's edge
+// The map mask as the plane-masked stores of the span xl..xr leave it: its last byte's edge
 // mask, or both ends' masks where the span lies within one byte.
-inline void Leave_map_mask(int32_t xl, int32_t xr) {
+inline uint8_t Map_mask_after(int32_t xl, int32_t xr) {
   const uint8_t right = Right_edge_mask[xr & 3];
-  Port_out(Sequencer_data_port, xl >> 2 == xr >> 2 ? Left_edge_mask[xl & 3] & right : right);
+  return xl >> 2 == xr >> 2 ? Left_edge_mask[xl & 3] & right : right;
+}
+
+// While a list is filled nearest first, the map mask is left at the end as painting it farthest
+// first leaves it: as the last span of the first face filled with a span sets it.
+struct Mask_to_leave {
+  bool nearest_first = false;  // a list is being filled nearest first
+  bool known = false;          // the mask to leave, once a face has set it
+  uint8_t mask = 0;
+};
+extern Mask_to_leave Last_mask;
+
+// Sets the map mask as the span xl..xr leaves it, after the last span of a face.
+inline void Leave_map_mask(int32_t xl, int32_t xr) {
+  if (Last_mask.nearest_first) {
+    if (!Last_mask.known) Last_mask = {true, true, Map_mask_after(xl, xr)};
+    return;
+  }
+  Port_out(Sequencer_data_port, Map_mask_after(xl, xr));
 }
 
 #if TALON_X86
@@ -68,6 +119,8 @@ TALON_AVX2 void Plain_span_avx2(uint8_t* row, int32_t xl, int32_t xr, __m128i pa
 #if TALON_X86
 // Fill_faces where Fill_with_avx2, on a card whose pixel bytes are written directly and a
 // drawing page whose rows are in order, with the map mask's index selected
-// (viewer/fill_lanes.cpp).
+// (viewer/fill_lanes.cpp); with Covered, nearest first, passing over hidden faces
+// (fill_coverage::Hidden).
+template <bool Covered, bool Kept_boxes>
 void Fill_faces_in_lanes(const std::vector<const Face*>& faces);
 #endif

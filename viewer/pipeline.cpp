@@ -112,6 +112,8 @@ void Classify_facing_face(Face& face) {
     if (v.view_z < nearest) nearest = v.view_z;
     clip_and &= v.clip_code;
   }
+  // Its corners may have moved: the fill finds its box again.
+  if (face.screen_box.Known()) face.screen_box = Screen_box{};
   if (Depth_key_mode & Key_farthest) {
     face.depth_key = farthest;
   } else if (Depth_key_mode & Key_nearest) {

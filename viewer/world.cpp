@@ -90,7 +90,7 @@ void Draw_frame() {
   Clear_page();
   Classify_faces();
   Sort_faces();
-  Fill_faces(Faces_to_draw());
+  Fill_classified_faces(Faces_to_draw());
   if (frame_procedure != nullptr) frame_procedure();
   if (Pointer_mode) {
     Screen_point at = On_screen(Pointer.x, Pointer.y);

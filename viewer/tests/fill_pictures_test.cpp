@@ -21,6 +21,7 @@
 #include "viewer/display.h"
 #include "viewer/fill.h"
 #include "viewer/tests/fill_corners.h"
+#include "viewer/tests/pipeline_scene.h"
 
 namespace {
 
@@ -167,14 +168,69 @@ TEST(Fill_pictures, AListOfFacesIsDrawnAsFaceByFace) {
       Clear_page();
       for (const Face* face : list) Fill_face(*face);
       const uint64_t one_by_one = Page_hash();
-      Clear_page();
-      Set_map_mask(0x05);
-      Fill_faces(list);
-      EXPECT_EQ(Page_hash(), one_by_one)
-          << (chained ? "chain-4" : "unchained") << (lanes ? ", AVX2" : "");
+      for (const List_order order : {List_order::Painted, List_order::Nearest_first}) {
+        Fill_list_order = order;
+        Clear_page();
+        Set_map_mask(0x05);
+        Fill_faces(list);
+        EXPECT_EQ(Page_hash(), one_by_one)
+            << (chained ? "chain-4" : "unchained") << (lanes ? ", AVX2" : "")
+            << (order == List_order::Painted ? ", painted" : ", nearest first");
+      }
     }
   }
   Fill_with_avx2 = avx2;
+  Fill_list_order = List_order::Chosen;
+}
+
+// A crowd of squares facing the eye, over each other in planes at the same depth and at depths
+// a step of the fixed-point numbers apart, so that many depth keys are equal or nearly so, some
+// squares moving a little from frame to frame: each frame's faces filled nearest first give the
+// page and map mask of painting them one by one in the sort's order, with and without AVX2,
+// with the faces' screen boxes read from their corners or taken from the classification, also
+// once a square in front covers the whole screen and the fill stops early.
+TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
+  harness::Power_on();
+  Set_unchained_mode();
+  Numbers numbers;
+  std::vector<object3d*> squares;
+  for (int i = 0; i < 400; ++i) {
+    const Real depth = numbers.Between(0, 3) == 0 ? numbers.Between(0, 3) / 65536.0 : 0;
+    const Real half = numbers.Between(1, 80) / 8.0;
+    object3d* square = Add_square(depth + numbers.Between(0, 2) * 10, half);
+    square->Translate(0, numbers.Between(-120, 120) / 8.0, numbers.Between(-90, 90) / 8.0);
+    square->Set_colour(static_cast<uint8_t>(numbers.Between(0, 15)), numbers.Between(0, 15) / 15.0);
+    squares.push_back(square);
+  }
+  const bool avx2 = Fill_with_avx2;
+  Fill_list_order = List_order::Nearest_first;
+  for (int frame = 0; frame < 12; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame == 10) Add_square(150, 100);  // between the eye and all the others
+    for (int n = frame == 0 ? 0 : 20; n > 0; --n) {
+      const Real step = numbers.Between(-1, 1) / 65536.0;
+      squares[numbers.Between(0, 399)]->Translate(step, numbers.Between(-8, 8) / 8.0, 0);
+    }
+    Run_pipeline();
+    const std::vector<const Face*>& faces = Faces_to_draw();
+    Drawing_page_offset = frame % 2 ? Second_page : 0;
+    Clear_page();
+    for (const Face* face : faces) Fill_face(*face);
+    const uint64_t painted = Page_hash();
+    for (const bool lanes : {false, true}) {
+      if (lanes && !avx2) continue;
+      Fill_with_avx2 = lanes;
+      for (const bool classified : {false, true}) {
+        Clear_page();
+        Set_map_mask(static_cast<uint8_t>(numbers.Between(0, 15)));
+        (classified ? Fill_classified_faces : Fill_faces)(faces);
+        EXPECT_EQ(Page_hash(), painted) << (lanes ? "AVX2" : "without AVX2")
+                                        << (classified ? ", boxes from the classification" : "");
+      }
+    }
+    Fill_with_avx2 = avx2;
+  }
+  Fill_list_order = List_order::Chosen;
 }
 
 }  // namespace

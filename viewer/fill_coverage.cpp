@@ -1,0 +1,54 @@
+#include "viewer/fill_coverage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fill_coverage {
+
+Coverage Page;
+
+void Reset() {
+  std::memset(Page.bits, 0, sizeof Page.bits);
+  Page.covered = 0;
+  Page.hidden = 0;
+}
+
+bool Box_covered(int32_t x_min, int32_t x_max, int32_t y_min, int32_t y_max) {
+  x_min = std::max(x_min, 0);
+  x_max = std::min<int32_t>(x_max, Screen_width - 1);
+  y_min = std::max(y_min, 0);
+  y_max = std::min<int32_t>(y_max, Screen_height - 1);
+  if (x_min > x_max) return true;
+  const int first = x_min >> 6, last = x_max >> 6;
+  const uint64_t first_mask = ~uint64_t{0} << (x_min & 63);
+  const uint64_t last_mask = ~uint64_t{0} >> (63 - (x_max & 63));
+  // The pixels found open, gathered row by row: most boxes lie within one or two words.
+  uint64_t open = 0;
+  if (first == last) {
+    const uint64_t mask = first_mask & last_mask;
+    for (int y = y_min; y <= y_max && open == 0; ++y) open = mask & ~Page.bits[y][first];
+  } else {
+    for (int y = y_min; y <= y_max && open == 0; ++y) {
+      const uint64_t* const bits = Page.bits[y];
+      open = (first_mask & ~bits[first]) | (last_mask & ~bits[last]);
+      for (int w = first + 1; w < last; ++w) open |= ~bits[w];
+    }
+  }
+  return open == 0;
+}
+
+int Cover_wide(uint8_t* row, int y, int32_t xl, int32_t xr, uint64_t pattern) {
+  int newly = 0;
+  for (int w = xl >> 6; w <= xr >> 6; ++w) {
+    uint64_t mask = ~uint64_t{0};
+    if (w == xl >> 6) mask <<= xl & 63;
+    if (w == xr >> 6) mask &= ~uint64_t{0} >> (63 - (xr & 63));
+    const uint64_t open = mask & ~Page.bits[y][w];
+    Page.bits[y][w] |= mask;
+    newly += std::popcount(open);
+    Write_open(row + 64 * w, open, pattern);
+  }
+  return newly;
+}
+
+}  // namespace fill_coverage

@@ -1,0 +1,189 @@
+#pragma once
+// The drawing page's coverage while a list of faces is filled nearest first: the pixels that
+// nearer faces have written, row by row, so that each face writes only those that no nearer face
+// covers. Each pixel then keeps the colour of the nearest face that covers it, the one that
+// painting the list farthest first writes last: the pictures are the same, ties included, and a
+// face hidden behind nearer ones costs its setup, not its pixels. The fill's own files share it.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/object3d.h"
+#include "viewer/display.h"
+#include "viewer/fill_paths.h"
+
+namespace fill_coverage {
+
+constexpr int Words = (Screen_width + 63) / 64;  // of 64 pixels, in a row
+
+struct Coverage {
+  // A set bit: the pixel is covered. A row has room for more words than it uses, so that a
+  // span's word after its first one is always there (and covers nothing past the row).
+  alignas(64) uint64_t bits[Screen_height][8];
+  int32_t covered;  // pixels
+  size_t hidden;    // faces passed over by Nearest_first
+};
+extern Coverage Page;
+
+// Nothing covered.
+void Reset();
+
+// Whether every pixel of the rectangle that lies on the screen is covered (so also where none
+// does): then a face within it changes no pixel.
+bool Box_covered(int32_t x_min, int32_t x_max, int32_t y_min, int32_t y_max);
+
+inline bool Page_covered() { return Page.covered == Screen_width * Screen_height; }
+
+// The face's screen box, from its corners.
+inline Screen_box Box_of(const Face& face) {
+  int32_t x_min = INT16_MAX, x_max = INT16_MIN, y_min = INT16_MAX, y_max = INT16_MIN;
+  for (const Ring_node* node = face.ring; node; node = node->next) {
+    const Vertex& v = *node->vertex;
+    x_min = std::min<int32_t>(x_min, v.screen_x);
+    x_max = std::max<int32_t>(x_max, v.screen_x);
+    y_min = std::min<int32_t>(y_min, v.screen_y);
+    y_max = std::max<int32_t>(y_max, v.screen_y);
+  }
+  return {static_cast<int16_t>(x_min), static_cast<int16_t>(x_max), static_cast<int16_t>(y_min),
+          static_cast<int16_t>(y_max)};
+}
+
+// Whether the face's screen box is covered, which every pixel of it lies within (an edge's x
+// stays between those of its ends, and a cut point between the corners it joins). With
+// Kept_boxes the face keeps its box while its corners stay where they are on the screen
+// (Fill_classified_faces): one not known yet is found, and kept for the frames after.
+template <bool Kept_boxes>
+bool Hidden(const Face& face) {
+  Screen_box box;
+  if constexpr (Kept_boxes) {
+    if (!face.screen_box.Known()) face.screen_box = Box_of(face);
+    box = face.screen_box;
+  } else {
+    box = Box_of(face);
+  }
+  return Box_covered(box.x_min, box.x_max, box.y_min, box.y_max);
+}
+
+// Calls fill(face) for the faces of the list that are not hidden, from the last to the first,
+// until the page is covered. (A face found hidden stays so:
+// the faces drawn after it only cover more.) The faces lie far apart in memory: the loads of
+// those a few ahead are started early.
+template <bool Kept_boxes, typename Fill>
+void Nearest_first(const std::vector<const Face*>& faces, Fill fill) {
+  size_t i = faces.size();
+  while (i-- > 0) {
+    if (Page_covered()) {
+      Page.hidden += i + 1;
+      return;
+    }
+    if (i >= 16) __builtin_prefetch(faces[i - 16]);
+    if (Hidden<Kept_boxes>(*faces[i])) {
+      ++Page.hidden;
+    } else {
+      fill(*faces[i]);
+    }
+  }
+}
+
+// Writes the pixels of `open`, a word's bits for the 64 pixels from `at` on, in the colour
+// repeated in `pattern`: a run of them at a time.
+inline void Write_open(uint8_t* at, uint64_t open, uint64_t pattern) {
+  while (open != 0) {
+    const int start = std::countr_zero(open);
+    const int run = std::countr_one(open >> start);
+    fill_paths::Fill_pixels(at + start, run, pattern);
+    open &= open + (uint64_t{1} << start);  // clears the run just written
+  }
+}
+
+// A span of more than two words (rare: most spans are narrower than 64 pixels), covered and its
+// uncovered pixels written a run at a time; returns how many there were.
+int Cover_wide(uint8_t* row, int y, int32_t xl, int32_t xr, uint64_t pattern);
+
+// What of a span of up to two words was not covered yet: nothing, one run of pixels from `from`
+// to `to` (all of them, as mostly, or all but those at its ends that a neighbouring face
+// covers), or pixels apart, those of `open` in its first word and its second. `newly` counts
+// them.
+struct Uncovered {
+  enum { None, Run, Apart } part;
+  int32_t from, to;
+  uint64_t open[2];
+  int32_t newly;
+};
+
+// Marks pixels xl <= xr of row y of the screen covered, which lie within two words of the
+// row, and tells which were not covered before. Worked out without a jump up to the test whether
+// it was open whole: whether a span crosses from one word into the next is as likely as not.
+[[gnu::always_inline]] inline Uncovered Cover(int y, int32_t xl, int32_t xr) {
+  uint64_t* const bits = &Page.bits[y][xl >> 6];
+  const bool two = (xr >> 6) != (xl >> 6);
+  const uint64_t all = ~uint64_t{0};
+  const uint64_t head = all << (xl & 63);
+  const uint64_t tail = all >> (63 - (xr & 63));
+  const uint64_t first = head & (two ? all : tail);
+  const uint64_t second = two ? tail : 0;
+  Uncovered found;
+  found.open[0] = first & ~bits[0];
+  found.open[1] = second & ~bits[1];
+  bits[0] |= first;
+  bits[1] |= second;
+  if (found.open[0] == first && found.open[1] == second) {
+    found = {Uncovered::Run, xl, xr, {}, xr - xl + 1};
+    return found;
+  }
+  found.newly = std::popcount(found.open[0]) + std::popcount(found.open[1]);
+  if (found.newly == 0) {
+    found.part = Uncovered::None;
+    return found;
+  }
+  const int32_t base = xl & ~63;
+  found.from = base + (found.open[0] != 0 ? std::countr_zero(found.open[0])
+                                          : 64 + std::countr_zero(found.open[1]));
+  found.to = base + (found.open[1] != 0 ? 127 - std::countl_zero(found.open[1])
+                                        : 63 - std::countl_zero(found.open[0]));
+  found.part = found.newly == found.to - found.from + 1 ? Uncovered::Run : Uncovered::Apart;
+  return found;
+}
+
+// Whether the span xl <= xr lies within two words of its row.
+inline bool Wide(int32_t xl, int32_t xr) { return (xr >> 6) - (xl >> 6) > 1; }
+
+// Pixels xl to xr of row y of the screen (0 <= xl, xr < Screen_width; none where xr < xl),
+// whose pixel bytes start at `row`: those not covered yet get the colour repeated in `pattern`,
+// and are covered from now on. Returns how many they were, for the face to add to
+// Page.covered once it is drawn.
+[[gnu::always_inline]] inline int Span(uint8_t* row, int y, int32_t xl, int32_t xr,
+                                       uint64_t pattern) {
+  if (xr < xl) return 0;
+  if (Wide(xl, xr)) return Cover_wide(row, y, xl, xr, pattern);
+  const Uncovered found = Cover(y, xl, xr);
+  if (found.part == Uncovered::Run) {
+    fill_paths::Fill_pixels(row + found.from, found.to - found.from + 1, pattern);
+  } else if (found.part == Uncovered::Apart) {
+    Write_open(row + (xl & ~63), found.open[0], pattern);
+    Write_open(row + (xl & ~63) + 64, found.open[1], pattern);
+  }
+  return found.newly;
+}
+
+#if TALON_X86
+// Span where the processor has AVX2: a run is written as the common face's path writes a span,
+// the colour repeated in `pattern16` too.
+TALON_AVX2 int Span_avx2(uint8_t* row, int y, int32_t xl, int32_t xr, uint64_t pattern,
+                         __m128i pattern16) {
+  if (xr < xl) return 0;
+  if (Wide(xl, xr)) return Cover_wide(row, y, xl, xr, pattern);
+  const Uncovered found = Cover(y, xl, xr);
+  if (found.part == Uncovered::Run) {
+    bool no_pixel = false;  // never: from <= to
+    fill_paths::Plain_span_avx2(row, found.from, found.to, pattern16, no_pixel);
+  } else if (found.part == Uncovered::Apart) {
+    Write_open(row + (xl & ~63), found.open[0], pattern);
+    Write_open(row + (xl & ~63) + 64, found.open[1], pattern);
+  }
+  return found.newly;
+}
+#endif  // TALON_X86
+
+}  // namespace fill_coverage
