@@ -10,6 +10,8 @@ namespace {
 // its entry's index, or Unplaced.
 std::vector<Face*> placed;
 
+uint64_t edits = 0;  // made through the operations here
+
 // The link that points to the face: found from its predecessor in `placed` where the links
 // still agree with it, else by a walk from the head of the list.
 Face** Link_to(const Face* face) {
@@ -37,19 +39,24 @@ void Unplace(Face* face) {
 }  // namespace
 
 void Link_drawn_face(Face* face) {
+  ++edits;
   Unplace(face);
   face->next_drawn = Face_draw_list;
   Face_draw_list = face;
 }
 
 void Unlink_drawn_face(Face* face) {
+  ++edits;
   Face** link = Face_draw_list == face ? &Face_draw_list : Link_to(face);
   if (link != nullptr) *link = face->next_drawn;
   Unplace(face);
 }
 
-void Reorder_draw_list(std::vector<Face*>& faces) {
-  placed.swap(faces);
+void Reorder_draw_list(const std::vector<Face*>& faces) {
+  ++edits;
+  // (Grown with room to spare, as the list grows from frame to frame.)
+  if (placed.capacity() < faces.size()) placed.reserve(2 * faces.size());
+  placed = faces;
   const uint32_t n = static_cast<uint32_t>(placed.size());
   Face_draw_list = n == 0 ? nullptr : placed[0];
   for (uint32_t i = 0; i < n; ++i) {
@@ -58,7 +65,24 @@ void Reorder_draw_list(std::vector<Face*>& faces) {
   }
 }
 
+void Reorder_draw_stretch(size_t from, Face* const* faces, size_t count) {
+  ++edits;
+  for (size_t i = 0; i < count; ++i) {
+    Face* const face = faces[i];
+    placed[from + i] = face;
+    face->draw_place = static_cast<uint32_t>(from + i);
+  }
+  (from == 0 ? Face_draw_list : placed[from - 1]->next_drawn) = placed[from];
+  const size_t end = from + count;
+  for (size_t i = from; i < end; ++i) {
+    placed[i]->next_drawn = i + 1 < placed.size() ? placed[i + 1] : nullptr;
+  }
+}
+
+uint64_t Draw_list_edits() { return edits; }
+
 void Clear_draw_list() {
+  ++edits;
   Face_draw_list = nullptr;
   placed.clear();
 }

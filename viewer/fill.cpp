@@ -853,19 +853,22 @@ namespace {
 
 // The list painted from its first face to its last, or, with Covered, filled from its last face
 // to its first, each face writing only the pixels that no nearer one covers (fill_coverage.h),
-// until the page is covered, passing over the faces that nearer ones hide.
-template <bool Covered, bool Kept_boxes>
-void Fill_list(const std::vector<const Face*>& faces) {
+// until the page is covered, passing over the faces that nearer ones hide. The list is a plain
+// one of faces, or Draw_frame's (fill_coverage::Face_to_draw).
+template <bool Covered, typename List>
+void Fill_list(List& list) {
 #if TALON_X86
-  if (Fill_with_avx2) return Fill_faces_in_lanes<Covered, Kept_boxes>(faces);
+  if (Fill_with_avx2) return Fill_faces_in_lanes<Covered>(list);
 #endif
   auto fill = [](const Face& face) {
     if (!Fill_plain_face_scalar<Covered>(face)) fill_paths::Fill_general_face<Covered>(face);
   };
   if constexpr (Covered) {
-    fill_coverage::Nearest_first<Kept_boxes>(faces, fill);
+    fill_coverage::Nearest_first(list, fill);
   } else {
-    for (const Face* face : faces) fill(*face);
+    for (const auto& item : list) {
+      if (const Face* face = fill_coverage::Face_to_draw(item)) fill(*face);
+    }
   }
 }
 
@@ -891,43 +894,40 @@ struct Order_choice {
 };
 Order_choice order_choice;
 
-// Fill_faces' way with its faces on a card whose pixel bytes are written directly and a page
-// whose rows are in order; nearest first, the map mask is left at the end as painting the list
-// leaves it.
-template <bool Kept_boxes>
-void Fill_direct(const std::vector<const Face*>& faces) {
+// Nothing that a face's fill does changes the sequencer's index or the card's mode, so the
+// choice of path is made once for all of them. Nearest first, the map mask is left at the end as
+// painting the list leaves it.
+template <typename List>
+void Fill_any(List& list) {
+  if (list.empty()) return;
+  Select_map_mask();
+  if (!Video_pixels_direct() || !Page_rows_in_order()) {
+    for (const auto& item : list) {
+      if (const Face* face = fill_coverage::Face_to_draw(item)) {
+        fill_paths::Fill_general_face<false>(*face);
+      }
+    }
+    return;
+  }
   const bool nearest_first = Fill_list_order == List_order::Chosen
                                  ? order_choice.Nearest_first()
                                  : Fill_list_order == List_order::Nearest_first;
-  if (!nearest_first) return Fill_list<false, false>(faces);
+  if (!nearest_first) return Fill_list<false>(list);
   using fill_paths::Last_mask;
   fill_coverage::Reset();
   Last_mask = {true, false, 0};
-  Fill_list<true, Kept_boxes>(faces);
+  Fill_list<true>(list);
   const fill_paths::Mask_to_leave left = Last_mask;
   Last_mask = {};
   if (left.known) Port_out(Sequencer_data_port, left.mask);
-  order_choice.Filled(faces.size(), fill_coverage::Page.hidden);
-}
-
-// Nothing that a face's fill does changes the sequencer's index or the card's mode, so the
-// choice of path is made once for all of them.
-template <bool Kept_boxes>
-void Fill_any(const std::vector<const Face*>& faces) {
-  if (faces.empty()) return;
-  Select_map_mask();
-  if (!Video_pixels_direct() || !Page_rows_in_order()) {
-    for (const Face* face : faces) fill_paths::Fill_general_face<false>(*face);
-    return;
-  }
-  Fill_direct<Kept_boxes>(faces);
+  order_choice.Filled(fill_coverage::Page.faces, fill_coverage::Page.hidden);
 }
 
 }  // namespace
 
-void Fill_faces(const std::vector<const Face*>& faces) { Fill_any<false>(faces); }
+void Fill_faces(const std::vector<const Face*>& faces) { Fill_any(faces); }
 
-void Fill_classified_faces(const std::vector<const Face*>& faces) { Fill_any<true>(faces); }
+void Fill_listed_faces(std::vector<Listed_face>& list) { Fill_any(list); }
 
 void Fill_spans(int16_t y, int rows, const int32_t* left, const int32_t* right, uint8_t colour) {
   if (Video_pixels_direct()) return Write_rows(y, rows, left, right, Direct_spans(colour));

@@ -54,10 +54,21 @@ void Step_edge(Edge& edge);
 void Fill_face(const Face& face);
 // Fill_face for each of the faces in turn.
 void Fill_faces(const std::vector<const Face*>& faces);
-// Fill_faces for Draw_frame's faces, whose corners stay where they are on the screen until
+
+// A face of the draw list as Draw_frame keeps it, in the list's order: its sort key, whether it
+// is drawn, and its screen box while its corners stay where they are on the screen (none where
+// not known yet).
+struct Listed_face {
+  uint32_t rank;
+  bool drawn;
+  Screen_box box;
+  Face* face;
+};
+
+// Fill_faces for the drawn faces of Draw_frame's list, whose corners stay where they are until
 // Classify_faces looks at them again: filling them nearest first, the fill keeps each face's
-// screen box from frame to frame, and passes over a face that nearer ones hide unread.
-void Fill_classified_faces(const std::vector<const Face*>& faces);
+// screen box in its entry, and passes over a face that nearer ones hide without reading it.
+void Fill_listed_faces(std::vector<Listed_face>& list);
 
 // Writes `rows` spans of one colour from row y on, span r from left[r] to right[r] inclusive,
 // clipped to the screen. Expects the sequencer index at the map mask, as Fill_face leaves it.

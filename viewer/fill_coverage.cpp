@@ -10,6 +10,7 @@ Coverage Page;
 void Reset() {
   std::memset(Page.bits, 0, sizeof Page.bits);
   Page.covered = 0;
+  Page.faces = 0;
   Page.hidden = 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "geometry/object3d.h"
 #include "viewer/display.h"
+#include "viewer/fill.h"
 #include "viewer/fill_paths.h"
 
 namespace fill_coverage {
@@ -22,7 +23,8 @@ struct Coverage {
   // span's word after its first one is always there (and covers nothing past the row).
   alignas(64) uint64_t bits[Screen_height][8];
   int32_t covered;  // pixels
-  size_t hidden;    // faces passed over by Nearest_first
+  size_t faces;     // faces to draw that Nearest_first came to
+  size_t hidden;    // of them, those it passed over
 };
 extern Coverage Page;
 
@@ -49,39 +51,62 @@ inline Screen_box Box_of(const Face& face) {
           static_cast<int16_t>(y_max)};
 }
 
-// Whether the face's screen box is covered, which every pixel of it lies within (an edge's x
-// stays between those of its ends, and a cut point between the corners it joins). With
-// Kept_boxes the face keeps its box while its corners stay where they are on the screen
-// (Fill_classified_faces): one not known yet is found, and kept for the frames after.
-template <bool Kept_boxes>
-bool Hidden(const Face& face) {
-  Screen_box box;
-  if constexpr (Kept_boxes) {
-    if (!face.screen_box.Known()) face.screen_box = Box_of(face);
-    box = face.screen_box;
-  } else {
-    box = Box_of(face);
-  }
-  return Box_covered(box.x_min, box.x_max, box.y_min, box.y_max);
+// The two kinds of lists the fill takes: faces to draw, or Draw_frame's list, whose faces not
+// drawn are passed over and whose entries keep the faces' screen boxes (fill.h).
+inline const Face* Face_to_draw(const Face* face) { return face; }
+inline const Face* Face_to_draw(const Listed_face& entry) {
+  return entry.drawn ? entry.face : nullptr;
 }
 
-// Calls fill(face) for the faces of the list that are not hidden, from the last to the first,
-// until the page is covered. (A face found hidden stays so:
-// the faces drawn after it only cover more.) The faces lie far apart in memory: the loads of
-// those a few ahead are started early.
-template <bool Kept_boxes, typename Fill>
-void Nearest_first(const std::vector<const Face*>& faces, Fill fill) {
-  size_t i = faces.size();
+// The face's screen box, which every pixel of it lies within (an edge's x stays between those of
+// its ends, and a cut point between the corners it joins). A face of a plain list has its box
+// found from its corners; an entry of Draw_frame's list keeps it, and one not known yet is found
+// and kept in the entry and the face for the frames after.
+inline Screen_box Box_of(const Face* face) { return Box_of(*face); }
+inline Screen_box Box_of(Listed_face& entry) {
+  if (!entry.box.Known()) entry.box = entry.face->screen_box = Box_of(*entry.face);
+  return entry.box;
+}
+
+inline bool Within(const Screen_box& box, const Screen_box& outer) {
+  return outer.Known() && box.x_min >= outer.x_min && box.x_max <= outer.x_max &&
+         box.y_min >= outer.y_min && box.y_max <= outer.y_max;
+}
+
+// A plain list's faces lie far apart in memory, and each is read: the loads of those a few ahead
+// are started early. Draw_frame's entries lie in a row, and most of their faces are not read.
+inline void Read_ahead(const std::vector<const Face*>& faces, size_t i) {
+  if (i >= 16) __builtin_prefetch(faces[i - 16]);
+}
+inline void Read_ahead(const std::vector<Listed_face>&, size_t) {}
+
+// Calls fill(face) for the faces of the list whose boxes are not covered, from the last to the
+// first, until the page is covered. (A face found hidden stays so: the faces drawn after it only
+// cover more.) Counts the faces in Page.faces and those passed over in Page.hidden. The faces
+// next to each other in the list often stand in one place (copies of a picture waiting on top
+// of each other), so a box within the one last found covered is known to be covered too.
+template <typename List, typename Fill>
+void Nearest_first(List& list, Fill fill) {
+  Screen_box covered;  // none yet
+  size_t i = list.size();
   while (i-- > 0) {
+    const Face* const face = Face_to_draw(list[i]);
+    if (face == nullptr) continue;
     if (Page_covered()) {
+      Page.faces += i + 1;
       Page.hidden += i + 1;
       return;
     }
-    if (i >= 16) __builtin_prefetch(faces[i - 16]);
-    if (Hidden<Kept_boxes>(*faces[i])) {
+    Read_ahead(list, i);
+    ++Page.faces;
+    const Screen_box box = Box_of(list[i]);
+    if (Within(box, covered)) {
       ++Page.hidden;
+    } else if (Box_covered(box.x_min, box.x_max, box.y_min, box.y_max)) {
+      ++Page.hidden;
+      covered = box;
     } else {
-      fill(*faces[i]);
+      fill(*face);
     }
   }
 }

@@ -304,23 +304,35 @@ template <bool Covered>
   batch.count = 0;
 }
 
-}  // namespace
-
-template <bool Covered, bool Kept_boxes>
-void Fill_faces_in_lanes(const std::vector<const Face*>& faces) {
+template <bool Covered, typename List>
+void Fill_list_in_lanes(List& list) {
   Face_batch batch;
-  auto add = [&batch](const Face* face) {
-    Add_to_batch(batch, *face);
+  auto add = [&batch](const Face& face) {
+    Add_to_batch(batch, face);
     if (batch.count == Batch_faces) Draw_batch<Covered>(batch);
   };
   if constexpr (Covered) {
-    fill_coverage::Nearest_first<Kept_boxes>(faces, [&add](const Face& face) { add(&face); });
+    fill_coverage::Nearest_first(list, add);
   } else {
-    for (const Face* face : faces) add(face);
+    for (const auto& item : list) {
+      if (const Face* face = fill_coverage::Face_to_draw(item)) add(*face);
+    }
   }
   if (batch.count > 0) Draw_batch<Covered>(batch);
 }
-template void Fill_faces_in_lanes<false, false>(const std::vector<const Face*>& faces);
-template void Fill_faces_in_lanes<true, false>(const std::vector<const Face*>& faces);
-template void Fill_faces_in_lanes<true, true>(const std::vector<const Face*>& faces);
+
+}  // namespace
+
+template <bool Covered>
+void Fill_faces_in_lanes(const std::vector<const Face*>& faces) {
+  Fill_list_in_lanes<Covered>(faces);
+}
+template <bool Covered>
+void Fill_faces_in_lanes(std::vector<Listed_face>& list) {
+  Fill_list_in_lanes<Covered>(list);
+}
+template void Fill_faces_in_lanes<false>(const std::vector<const Face*>& faces);
+template void Fill_faces_in_lanes<true>(const std::vector<const Face*>& faces);
+template void Fill_faces_in_lanes<false>(std::vector<Listed_face>& list);
+template void Fill_faces_in_lanes<true>(std::vector<Listed_face>& list);
 #endif  // TALON_X86

@@ -9,6 +9,7 @@
 #include "geometry/object3d.h"
 #include "platform/ports.h"
 #include "viewer/display.h"
+#include "viewer/fill.h"
 
 namespace fill_paths {
 
@@ -119,8 +120,10 @@ TALON_AVX2 void Plain_span_avx2(uint8_t* row, int32_t xl, int32_t xr, __m128i pa
 #if TALON_X86
 // Fill_faces where Fill_with_avx2, on a card whose pixel bytes are written directly and a
 // drawing page whose rows are in order, with the map mask's index selected
-// (viewer/fill_lanes.cpp); with Covered, nearest first, passing over hidden faces
-// (fill_coverage::Hidden).
-template <bool Covered, bool Kept_boxes>
+// (viewer/fill_lanes.cpp): a plain list of faces, or Draw_frame's; with Covered, nearest first,
+// passing over hidden faces (fill_coverage::Nearest_first).
+template <bool Covered>
 void Fill_faces_in_lanes(const std::vector<const Face*>& faces);
+template <bool Covered>
+void Fill_faces_in_lanes(std::vector<Listed_face>& list);
 #endif

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/draw_list.h"
 #include "geometry/fixed_avx2.h"
 #include "geometry/object3d.h"
 #include "geometry/view.h"
 #include "viewer/camera.h"
+#include "viewer/face_sort.h"
 #include "viewer/fill.h"
 
 int16_t Far_limit = 10000;
@@ -86,8 +86,24 @@ bool Clip_codes_one_at_a_time(Vertex* v, uint8_t& clip_and) {
 }
 #endif  // TALON_X86
 
+// Notes the faces Classify_faces changes for the frame's sort (face_sort.h), until there are so
+// many that the sort reads the whole list anyway. The note has its room from the start, so that
+// a frame allocates nothing.
+void Note_classified(Face* face) {
+  if (Classified.all) return;
+  if (Classified.faces.size() == Most_classified_faces) {
+    Classified.all = true;
+    return;
+  }
+  Classified.faces.reserve(Most_classified_faces);
+  Classified.faces.push_back(face);
+}
+
 void Draw_no_face(object3d& object) {
-  for (Face* face = object.faces; face != nullptr; face = face->next_in_object) face->drawn = false;
+  for (Face* face = object.faces; face != nullptr; face = face->next_in_object) {
+    if (face->drawn) Note_classified(face);
+    face->drawn = false;
+  }
 }
 
 // Whether the face turns towards the eye: the eye lies on the side its normal points to.
@@ -193,165 +209,9 @@ void Classify_object(object3d& object) {
     return;
   }
   Classify_face_list(object.faces, Has_avx2);
-}
-
-// The face draw list as (key, face) pairs, and the sort's other arrays; all keep their storage
-// from frame to frame. Between sorts, `order` holds the faces in the order the last one left the
-// list.
-struct Keyed_face {
-  uint32_t rank;  // the depth key turned so that the farthest face has the smallest rank
-  bool drawn;     // the face's flag when the list was read, for Faces_to_draw
-  Face* face;
-};
-std::vector<Keyed_face> order;
-std::vector<Keyed_face> scratch;
-std::vector<const Face*> to_draw;
-std::vector<Face*> relinked;  // the new order for Reorder_draw_list, which takes its storage
-
-// A face taken out of the order, with its place in the list.
-struct Moved_face {
-  Keyed_face keyed;
-  uint32_t at;
-};
-std::vector<Moved_face> moved;
-std::vector<Moved_face> moved_spare;
-std::vector<uint32_t> moved_at;  // their places, ascending
-
-// Calls visit(face, i) for the faces of the draw list in order, i counting from 0, and returns
-// how many there are; as_before tells whether they are exactly the faces of `order`. As long
-// as the list's links agree with `order`, the faces are taken from there: then no face's address
-// waits on the load of the one before. Each link is checked before the face it leads to is read,
-// so only faces still in the list are ever read. From the first face that differs on, the links
-// are followed.
-template <typename Visit>
-size_t Read_draw_list(Visit visit, bool& as_before) {
-  size_t i = 0;
-  Face* face = Face_draw_list;
-  const size_t known = order.size();
-  if (known != 0 && face == order[0].face) {
-    for (;;) {
-      Face* const listed = order[i].face;
-      // The faces are far apart in memory: the loads of those ahead are started early.
-      if (i + 16 < known) __builtin_prefetch(order[i + 16].face);
-      face = listed->next_drawn;
-      visit(listed, i);
-      if (++i == known || face != order[i].face) break;
-    }
+  for (Face* face = object.faces; face != nullptr; face = face->next_in_object) {
+    Note_classified(face);
   }
-  as_before = i == known && face == nullptr;
-  for (; face != nullptr; face = face->next_drawn) visit(face, i++);
-  return i;
-}
-
-// The drawn faces of `order`, into to_draw (without a jump: half the faces of a scene face away).
-void Collect_drawn() {
-  to_draw.resize(order.size());
-  size_t drawn = 0;
-  for (const Keyed_face& keyed : order) {
-    to_draw[drawn] = keyed.face;
-    drawn += keyed.drawn;
-  }
-  to_draw.resize(drawn);
-}
-
-// Links the draw list in the order of `order`.
-void Relink() {
-  relinked.resize(order.size());
-  for (size_t i = 0; i < order.size(); ++i) relinked[i] = order[i].face;
-  Reorder_draw_list(relinked);
-}
-
-uint32_t Rank(const Keyed_face& face) { return face.rank; }
-uint32_t Rank(const Moved_face& face) { return face.keyed.rank; }
-
-// Sorts the n items from `items` on by rank, keeping the order of equal ranks, with `spare` as
-// room for as many: a radix sort, a byte of the rank at a time from the lowest. Each pass is
-// stable, and passes in which every item has the same byte are left out. The result is in
-// `items` or in `spare`: the pointer returned.
-template <typename Item>
-Item* Radix_sort(Item* items, Item* spare, size_t n) {
-  uint32_t count[4][256] = {};
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t rank = Rank(items[i]);
-    for (int b = 0; b < 4; ++b) ++count[b][rank >> (8 * b) & 0xFF];
-  }
-  Item* from = items;
-  Item* to = spare;
-  for (int b = 0; b < 4; ++b) {
-    const int shift = 8 * b;
-    if (count[b][Rank(from[0]) >> shift & 0xFF] == n) continue;
-    uint32_t start = 0;
-    for (uint32_t& c : count[b]) {
-      const uint32_t here = c;
-      c = start;
-      start += here;
-    }
-    for (size_t i = 0; i < n; ++i) to[count[b][Rank(from[i]) >> shift & 0xFF]++] = from[i];
-    std::swap(from, to);
-  }
-  return from;
-}
-
-// Sorts `items` by rank, keeping the order of equal ranks; `spare` is room.
-template <typename Item>
-void Sort_by_rank(std::vector<Item>& items, std::vector<Item>& spare) {
-  const size_t n = items.size();
-  if (n <= 32) {
-    // An insertion sort costs less for a few.
-    for (size_t i = 1; i < n; ++i) {
-      const Item item = items[i];
-      size_t j = i;
-      for (; j > 0 && Rank(items[j - 1]) > Rank(item); --j) items[j] = items[j - 1];
-      items[j] = item;
-    }
-    return;
-  }
-  spare.resize(n);
-  if (Radix_sort(items.data(), spare.data(), n) != items.data()) std::swap(items, spare);
-}
-
-// The order sorted when only some faces are out of their places, as from one frame to the next
-// where a few objects moved: the faces that keep a non-decreasing rank with the one before and
-// the one after stay where they are, the others are taken out, sorted among themselves and
-// merged back, equal ranks by their places in the list. False, with nothing changed, where
-// more than one face in eight would be taken out: then a sort of the whole list costs less.
-bool Sort_few_moved() {
-  const size_t n = order.size();
-  moved.clear();
-  moved_at.clear();
-  const size_t most = n / 8;
-  uint32_t last = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t rank = order[i].rank;
-    if (rank >= last && (i + 1 == n || rank <= order[i + 1].rank)) {
-      last = rank;
-      continue;
-    }
-    if (moved.size() == most) return false;
-    moved.push_back({order[i], static_cast<uint32_t>(i)});
-    moved_at.push_back(static_cast<uint32_t>(i));
-  }
-  // By rank, then place: they were taken out in the order of their places.
-  Sort_by_rank(moved, moved_spare);
-  // The merge, from the list's places: the j-th face kept stands at place j + t, where t faces
-  // were taken out before it.
-  scratch.resize(n);
-  size_t m = 0, t = 0, out = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (t < moved_at.size() && moved_at[t] == i) {
-      ++t;
-      continue;
-    }
-    const Keyed_face& kept = order[i];
-    while (m < moved.size() && (moved[m].keyed.rank < kept.rank ||
-                                (moved[m].keyed.rank == kept.rank && moved[m].at < i))) {
-      scratch[out++] = moved[m++].keyed;
-    }
-    scratch[out++] = kept;
-  }
-  while (m < moved.size()) scratch[out++] = moved[m++].keyed;
-  std::swap(order, scratch);
-  return true;
 }
 
 }  // namespace
@@ -371,39 +231,8 @@ void Classify_face_list(Face* faces, [[maybe_unused]] bool avx2) {
 }
 
 void Classify_faces() {
+  if (View.changed) Classified.all = true;
   for (object3d* object = World_list; object != nullptr; object = object->next) {
     Classify_object(*object);
   }
 }
-
-// The list is left alone when it is in order already, as it mostly is from one frame to the
-// next; where a few faces are out of their places they are merged back into it, and otherwise
-// the whole list is sorted. Every way gives the stable sort of the list by key.
-void Sort_faces() {
-  size_t descents = 0;  // faces of lower rank than the one before
-  uint32_t previous = 0;
-  bool as_before = false;
-  const size_t n = Read_draw_list(
-      [&](Face* face, size_t i) {
-        const uint32_t rank = ~(static_cast<uint32_t>(face->depth_key) ^ 0x80000000u);
-        const Keyed_face keyed = {rank, face->drawn, face};
-        if (i < order.size())
-          order[i] = keyed;
-        else
-          order.push_back(keyed);
-        descents += rank < previous;
-        previous = rank;
-      },
-      as_before);
-  order.resize(n);
-  if (descents == 0) {
-    if (!as_before) Relink();
-    return Collect_drawn();
-  }
-  // Each descent takes at least one face out of its place.
-  if (descents > n / 8 || !Sort_few_moved()) Sort_by_rank(order, scratch);
-  Relink();
-  Collect_drawn();
-}
-
-const std::vector<const Face*>& Faces_to_draw() { return to_draw; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 struct Face;
+struct Listed_face;
 struct Vertex;
 
 // Depth in whole units beyond which any vertex keeps its whole object from being drawn.
@@ -45,7 +46,16 @@ void Classify_face_list(Face* faces, bool avx2);
 // keep their order.
 void Sort_faces();
 
-// The faces marked drawn, in the order in which the last Sort_faces left the face draw list: the
+// Sort_faces in Draw_frame, right after Classify_faces: where the list stands as the last sort
+// left it, only the faces that the classification has looked at since are sorted again (the
+// program changes the list only by adding, releasing and destroying, and leaves the renderer's
+// fields alone); else the whole list is.
+void Sort_classified_faces();
+
+// The faces marked drawn, in the order in which the last sort left the face draw list: the
 // fill's order, read from an array instead of along the list. It holds until the list or a
 // drawn flag changes.
 const std::vector<const Face*>& Faces_to_draw();
+
+// The draw list as the last sort left it, as entries (fill.h), for Fill_listed_faces.
+std::vector<Listed_face>& Listed_faces();

@@ -89,8 +89,8 @@ void Draw_frame() {
   }
   Clear_page();
   Classify_faces();
-  Sort_faces();
-  Fill_classified_faces(Faces_to_draw());
+  Sort_classified_faces();
+  Fill_listed_faces(Listed_faces());
   if (frame_procedure != nullptr) frame_procedure();
   if (Pointer_mode) {
     Screen_point at = On_screen(Pointer.x, Pointer.y);

@@ -185,10 +185,11 @@ TEST(Fill_pictures, AListOfFacesIsDrawnAsFaceByFace) {
 
 // A crowd of squares facing the eye, over each other in planes at the same depth and at depths
 // a step of the fixed-point numbers apart, so that many depth keys are equal or nearly so, some
-// squares moving a little from frame to frame: each frame's faces filled nearest first give the
-// page and map mask of painting them one by one in the sort's order, with and without AVX2,
-// with the faces' screen boxes read from their corners or taken from the classification, also
-// once a square in front covers the whole screen and the fill stops early.
+// squares moving a little from frame to frame, some further, some hidden and shown again, one
+// added: in each frame the frame's sort gives the stable sort by key of the list as it stood,
+// and its faces filled nearest first give the page and map mask of painting them one by one in
+// that order, with and without AVX2, the screen boxes found from the corners or kept in the
+// sort's entries, also once a square in front covers the whole screen and the fill stops early.
 TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
   harness::Power_on();
   Set_unchained_mode();
@@ -202,17 +203,44 @@ TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
     square->Set_colour(static_cast<uint8_t>(numbers.Between(0, 15)), numbers.Between(0, 15) / 15.0);
     squares.push_back(square);
   }
+  auto list = [] {
+    std::vector<Face*> faces;
+    for (Face* f = Face_draw_list; f != nullptr; f = f->next_drawn) faces.push_back(f);
+    return faces;
+  };
   const bool avx2 = Fill_with_avx2;
   Fill_list_order = List_order::Nearest_first;
-  for (int frame = 0; frame < 12; ++frame) {
+  for (int frame = 0; frame < 24; ++frame) {
     SCOPED_TRACE(frame);
-    if (frame == 10) Add_square(150, 100);  // between the eye and all the others
-    for (int n = frame == 0 ? 0 : 20; n > 0; --n) {
+    if (frame == 22) Add_square(150, 100);  // between the eye and all the others
+    for (int n = frame == 0 || frame == 5 ? 0 : 20; n > 0; --n) {
       const Real step = numbers.Between(-1, 1) / 65536.0;
-      squares[numbers.Between(0, 399)]->Translate(step, numbers.Between(-8, 8) / 8.0, 0);
+      object3d* square = squares[numbers.Between(0, 399)];
+      const int what = numbers.Between(0, 9);
+      if (what == 0) {
+        square->visible ? square->Hide() : square->Show();
+      } else if (what == 1) {
+        square->Translate(numbers.Between(-1, 1) * 10, 0, 0);  // past a whole layer of squares
+      } else {
+        square->Translate(step, numbers.Between(-8, 8) / 8.0, 0);
+      }
     }
-    Run_pipeline();
+    for (object3d* object = World_list; object != nullptr; object = object->next) {
+      object->Project_vertices();
+    }
+    std::vector<Face*> expected = list();
+    Classify_faces();
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Face* a, const Face* b) { return a->depth_key > b->depth_key; });
+    Sort_classified_faces();
+    View.changed = false;
+    ASSERT_EQ(list(), expected);
     const std::vector<const Face*>& faces = Faces_to_draw();
+    std::vector<const Face*> drawn;
+    for (const Face* f : expected)
+      if (f->drawn) drawn.push_back(f);
+    ASSERT_EQ(faces, drawn);
+
     Drawing_page_offset = frame % 2 ? Second_page : 0;
     Clear_page();
     for (const Face* face : faces) Fill_face(*face);
@@ -220,12 +248,16 @@ TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
     for (const bool lanes : {false, true}) {
       if (lanes && !avx2) continue;
       Fill_with_avx2 = lanes;
-      for (const bool classified : {false, true}) {
+      for (const bool listed : {false, true}) {
         Clear_page();
         Set_map_mask(static_cast<uint8_t>(numbers.Between(0, 15)));
-        (classified ? Fill_classified_faces : Fill_faces)(faces);
+        if (listed) {
+          Fill_listed_faces(Listed_faces());
+        } else {
+          Fill_faces(faces);
+        }
         EXPECT_EQ(Page_hash(), painted) << (lanes ? "AVX2" : "without AVX2")
-                                        << (classified ? ", boxes from the classification" : "");
+                                        << (listed ? ", boxes kept in the entries" : "");
       }
     }
     Fill_with_avx2 = avx2;

@@ -1,0 +1,354 @@
+// The sort of the face draw list, farthest face first, equal keys in their order in the list: of
+// the whole list as it stands (Sort_faces), and the frame's, which sorts again only the faces
+// that the classification looked at (Sort_classified_faces). Both keep the list's order in an
+// array of entries between sorts, with each face's key, drawn flag and screen box, so that the
+// fill reads the frame's faces from there.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "geometry/draw_list.h"
+#include "geometry/object3d.h"
+#include "viewer/face_sort.h"
+#include "viewer/fill.h"
+#include "viewer/pipeline.h"
+
+Classified_faces Classified;
+
+namespace {
+
+// The draw list as entries, in the order the last sort left it, and the sort's other arrays; all
+// keep their storage from frame to frame.
+std::vector<Listed_face> order;
+std::vector<Listed_face> scratch;
+std::vector<const Face*> to_draw;
+bool to_draw_known = false;  // to_draw holds the drawn faces of `order`
+std::vector<Face*> relinked;  // the new order for Reorder_draw_list
+
+// Whether `order` stands as the draw list does since the last sort, less the keys and drawn
+// flags that the classification changed since: the list has not been changed since by anyone
+// but the sort (edits_seen).
+bool followed = false;
+uint64_t edits_seen = 0;
+
+// The depth key turned so that the farthest face has the smallest rank.
+uint32_t Rank_of(const Face& face) {
+  return ~(static_cast<uint32_t>(face.depth_key) ^ 0x80000000u);
+}
+
+Listed_face Entry_of(Face* face) {
+  return {Rank_of(*face), face->drawn, face->screen_box, face};
+}
+
+// A face taken out of the order, with its place in the list.
+struct Moved_face {
+  Listed_face entry;
+  uint32_t at;
+};
+std::vector<Moved_face> moved;
+std::vector<Moved_face> moved_spare;
+std::vector<uint32_t> moved_at;  // their places, ascending
+
+// The faces the classification noted: their places in `order`, ascending, marked by place as
+// taken (a face may be noted twice), and for each of `moved` the place it goes before; the new
+// entries of a stretch of places.
+std::vector<uint32_t> taken;
+std::vector<uint8_t> taken_mark;
+std::vector<uint32_t> insert_at;
+std::vector<Listed_face> stretch;
+std::vector<Face*> stretch_faces;
+
+// Calls visit(face, i) for the faces of the draw list in order, i counting from 0, and returns
+// how many there are; as_before tells whether they are exactly the faces of `order`. As long
+// as the list's links agree with `order`, the faces are taken from there: then no face's address
+// waits on the load of the one before. Each link is checked before the face it leads to is read,
+// so only faces still in the list are ever read. From the first face that differs on, the links
+// are followed.
+template <typename Visit>
+size_t Read_draw_list(Visit visit, bool& as_before) {
+  size_t i = 0;
+  Face* face = Face_draw_list;
+  const size_t known = order.size();
+  if (known != 0 && face == order[0].face) {
+    for (;;) {
+      Face* const listed = order[i].face;
+      // The faces are far apart in memory: the loads of those ahead are started early.
+      if (i + 16 < known) __builtin_prefetch(order[i + 16].face);
+      face = listed->next_drawn;
+      visit(listed, i);
+      if (++i == known || face != order[i].face) break;
+    }
+  }
+  as_before = i == known && face == nullptr;
+  for (; face != nullptr; face = face->next_drawn) visit(face, i++);
+  return i;
+}
+
+// Links the draw list in the order of `order`.
+void Relink() {
+  relinked.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) relinked[i] = order[i].face;
+  Reorder_draw_list(relinked);
+}
+
+uint32_t Rank(const Listed_face& face) { return face.rank; }
+uint32_t Rank(const Moved_face& face) { return face.entry.rank; }
+
+// Sorts the n items from `items` on by rank, keeping the order of equal ranks, with `spare` as
+// room for as many: a radix sort, a byte of the rank at a time from the lowest. Each pass is
+// stable, and passes in which every item has the same byte are left out. The result is in
+// `items` or in `spare`: the pointer returned.
+template <typename Item>
+Item* Radix_sort(Item* items, Item* spare, size_t n) {
+  uint32_t count[4][256] = {};
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t rank = Rank(items[i]);
+    for (int b = 0; b < 4; ++b) ++count[b][rank >> (8 * b) & 0xFF];
+  }
+  Item* from = items;
+  Item* to = spare;
+  for (int b = 0; b < 4; ++b) {
+    const int shift = 8 * b;
+    if (count[b][Rank(from[0]) >> shift & 0xFF] == n) continue;
+    uint32_t start = 0;
+    for (uint32_t& c : count[b]) {
+      const uint32_t here = c;
+      c = start;
+      start += here;
+    }
+    for (size_t i = 0; i < n; ++i) to[count[b][Rank(from[i]) >> shift & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  return from;
+}
+
+// Sorts `items` by rank, keeping the order of equal ranks; `spare` is room.
+template <typename Item>
+void Sort_by_rank(std::vector<Item>& items, std::vector<Item>& spare) {
+  const size_t n = items.size();
+  if (n <= 32) {
+    // An insertion sort costs less for a few.
+    for (size_t i = 1; i < n; ++i) {
+      const Item item = items[i];
+      size_t j = i;
+      for (; j > 0 && Rank(items[j - 1]) > Rank(item); --j) items[j] = items[j - 1];
+      items[j] = item;
+    }
+    return;
+  }
+  spare.resize(n);
+  if (Radix_sort(items.data(), spare.data(), n) != items.data()) std::swap(items, spare);
+}
+
+// The order sorted when only some faces are out of their places, as from one frame to the next
+// where a few objects moved: the faces that keep a non-decreasing rank with the one before and
+// the one after stay where they are, the others are taken out, sorted among themselves and
+// merged back, equal ranks by their places in the list. False, with nothing changed, where
+// more than one face in eight would be taken out: then a sort of the whole list costs less.
+bool Sort_few_moved() {
+  const size_t n = order.size();
+  moved.clear();
+  moved_at.clear();
+  const size_t most = n / 8;
+  uint32_t last = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t rank = order[i].rank;
+    if (rank >= last && (i + 1 == n || rank <= order[i + 1].rank)) {
+      last = rank;
+      continue;
+    }
+    if (moved.size() == most) return false;
+    moved.push_back({order[i], static_cast<uint32_t>(i)});
+    moved_at.push_back(static_cast<uint32_t>(i));
+  }
+  // By rank, then place: they were taken out in the order of their places.
+  Sort_by_rank(moved, moved_spare);
+  // The merge, from the list's places: the j-th face kept stands at place j + t, where t faces
+  // were taken out before it.
+  scratch.resize(n);
+  size_t m = 0, t = 0, out = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (t < moved_at.size() && moved_at[t] == i) {
+      ++t;
+      continue;
+    }
+    const Listed_face& kept = order[i];
+    while (m < moved.size() && (moved[m].entry.rank < kept.rank ||
+                                (moved[m].entry.rank == kept.rank && moved[m].at < i))) {
+      scratch[out++] = moved[m++].entry;
+    }
+    scratch[out++] = kept;
+  }
+  while (m < moved.size()) scratch[out++] = moved[m++].entry;
+  std::swap(order, scratch);
+  return true;
+}
+
+// Every array the sort works in has room for twice the longest list so far, grown when the list
+// outgrows it, so that a frame allocates nothing unless the list grows past all it was before.
+size_t room = 0;
+
+void Keep_room() {
+  if (order.size() <= room / 2) return;
+  room = 2 * order.size();
+  order.reserve(room);
+  scratch.reserve(room);
+  stretch.reserve(room);
+  moved.reserve(room);
+  moved_spare.reserve(room);
+  relinked.reserve(room);
+  stretch_faces.reserve(room);
+  moved_at.reserve(room);
+  taken.reserve(room);
+  insert_at.reserve(room);
+  taken_mark.reserve(room);
+}
+
+// The sort is done: `order` and the draw list agree, and the classification starts a new note.
+void Sorted() {
+  Keep_room();
+  followed = true;
+  edits_seen = Draw_list_edits();
+  to_draw_known = false;
+  Classified.all = false;
+  Classified.faces.clear();
+}
+
+// Where the faces the classification noted stand in `order`, into `taken` and `moved`; false
+// where one of them is not there.
+bool Take_classified() {
+  taken.clear();
+  moved.clear();
+  taken_mark.resize(order.size());
+  for (Face* face : Classified.faces) {
+    const uint32_t place = face->draw_place;
+    if (place >= order.size() || order[place].face != face) return false;
+    if (taken_mark[place]) continue;
+    taken_mark[place] = 1;
+    taken.push_back(place);
+    moved.push_back({Entry_of(face), place});
+  }
+  for (uint32_t place : taken) taken_mark[place] = 0;
+  return true;
+}
+
+// The place in `order` before which an entry of this rank from place `at` goes: the first one
+// that comes after it by rank, then by place. The places taken still hold their entries as the
+// last sort left them, in order along the array with the others.
+uint32_t Insertion_place(uint32_t rank, uint32_t at) {
+  uint32_t low = 0, high = static_cast<uint32_t>(order.size());
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    const uint32_t here = order[middle].rank;
+    if (here < rank || (here == rank && middle < at)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+// Sorts again the faces the classification noted, taken out of `order` and put back where they
+// now go: only the stretches of places from the first place one leaves or enters to the one where
+// as many have left as entered change, in the array and in the list's links.
+void Sort_noted_faces() {
+  std::sort(taken.begin(), taken.end());
+  std::sort(moved.begin(), moved.end(), [](const Moved_face& a, const Moved_face& b) {
+    return a.entry.rank < b.entry.rank || (a.entry.rank == b.entry.rank && a.at < b.at);
+  });
+  insert_at.resize(moved.size());
+  for (size_t k = 0; k < moved.size(); ++k) {
+    insert_at[k] = Insertion_place(moved[k].entry.rank, moved[k].at);
+  }
+  const size_t n = order.size();
+  size_t r = 0, k = 0;
+  while (r < taken.size() || k < moved.size()) {
+    const size_t from = std::min<size_t>(r < taken.size() ? taken[r] : n,
+                                         k < moved.size() ? insert_at[k] : n);
+    stretch.clear();
+    long ahead = 0;  // entries written less entries read
+    size_t place = from;
+    for (;;) {
+      for (; k < moved.size() && insert_at[k] == place; ++k, ++ahead) {
+        stretch.push_back(moved[k].entry);
+      }
+      if (place == n) break;
+      if (r < taken.size() && taken[r] == place) {
+        ++r;
+        --ahead;
+      } else {
+        stretch.push_back(order[place]);
+      }
+      ++place;
+      if (ahead == 0) break;
+    }
+    std::copy(stretch.begin(), stretch.end(), order.begin() + static_cast<long>(from));
+    stretch_faces.resize(stretch.size());
+    for (size_t i = 0; i < stretch.size(); ++i) stretch_faces[i] = stretch[i].face;
+    Reorder_draw_stretch(from, stretch_faces.data(), stretch_faces.size());
+  }
+}
+
+}  // namespace
+
+// The list is left alone when it is in order already, as it mostly is from one frame to the
+// next; where a few faces are out of their places they are merged back into it, and otherwise
+// the whole list is sorted. Every way gives the stable sort of the list by key.
+void Sort_faces() {
+  size_t descents = 0;  // faces of lower rank than the one before
+  uint32_t previous = 0;
+  bool as_before = false;
+  const size_t n = Read_draw_list(
+      [&](Face* face, size_t i) {
+        const Listed_face entry = Entry_of(face);
+        if (i < order.size())
+          order[i] = entry;
+        else
+          order.push_back(entry);
+        descents += entry.rank < previous;
+        previous = entry.rank;
+      },
+      as_before);
+  order.resize(n);
+  if (descents == 0) {
+    if (!as_before) Relink();
+    return Sorted();
+  }
+  // Each descent takes at least one face out of its place.
+  if (descents > n / 8 || !Sort_few_moved()) Sort_by_rank(order, scratch);
+  Relink();
+  Sorted();
+}
+
+// Where the list stands as the last sort left it, its head where the sort put it, and the
+// classification has noted the faces it looked at, no more than one in sixteen of the list (with
+// more, sorting the whole list costs less), those faces alone are sorted again; else the whole
+// list is.
+void Sort_classified_faces() {
+  const bool follows = followed && !Classified.all && Draw_list_edits() == edits_seen &&
+                       Face_draw_list == (order.empty() ? nullptr : order[0].face) &&
+                       Classified.faces.size() <= order.size() / 16;
+  if (!follows || !Take_classified()) return Sort_faces();
+  if (!moved.empty()) Sort_noted_faces();
+  Sorted();
+}
+
+const std::vector<const Face*>& Faces_to_draw() {
+  if (!to_draw_known) {
+    // (Without a jump: half the faces of a scene face away.)
+    to_draw.resize(order.size());
+    size_t drawn = 0;
+    for (const Listed_face& entry : order) {
+      to_draw[drawn] = entry.face;
+      drawn += entry.drawn;
+    }
+    to_draw.resize(drawn);
+    to_draw_known = true;
+  }
+  return to_draw;
+}
+
+std::vector<Listed_face>& Listed_faces() { return order; }
