@@ -27,6 +27,7 @@ void Simulation::Continuous(Real max, Real min, Real tol, Procedure derivative_p
   tolerance = tol;
   derivatives = derivative_procedure;
   continuous_on = true;
+  Note_cycle_work();
 }
 
 void Simulation::Stage(Real time) {

@@ -4,13 +4,6 @@
 
 #include "platform/dos.h"
 
-Entity::Entity(Real time, Block* block) {
-  Set_time(time);
-  Set_block(block);
-  Sim.Activate(this);
-  number = ++Sim.entity_counter;
-}
-
 void Entity::Create_attributes(uint16_t size) {
   if (Attributes) {
     ::operator delete(Attributes);
@@ -23,8 +16,16 @@ void Entity::Create_attributes(uint16_t size) {
   attribute_size = size;
 }
 
+namespace {
+
+// Apart from the destructor, so that the compiler does not build the followers' destructors into
+// it, with the registers they need saved for the lone entities that most are.
+[[gnu::noinline]] void Destroy_group(Entity* first_follower) { delete first_follower; }
+
+}  // namespace
+
 Entity::~Entity() {
-  delete follower;
+  if (follower) Destroy_group(follower);
   if (Attributes) ::operator delete(Attributes);
   Unlink();
 }

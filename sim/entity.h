@@ -46,7 +46,7 @@ class Entity {
   // not destroyed: that is the picture blocks' business.
   virtual ~Entity();
 
-  // Entities take their places from a store of their own (sim/entity_store.cpp).
+  // Entities take their places from a store of their own (below and sim/entity_store.cpp).
   static void* operator new(std::size_t size);
   static void operator delete(void* entity, std::size_t size);
 
@@ -57,6 +57,40 @@ class Entity {
   bool listed = false;         // in the active list
   Queue_node queue_node;       // its place while it waits in a queue
 };
+
+// The store of entities' places: the places of ended entities, kept for the next ones, and taken
+// and given back where entities are made and ended. A model's own entity class of another size,
+// and every entity in the sanitizer build (which must see each entity's life from the heap), take
+// the heap's places.
+struct Entity_place {
+  Entity_place* next_free;
+};
+extern Entity_place* free_entity_places;
+void Add_entity_places();  // a batch of new places
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Entities_stored = false;
+#else
+constexpr bool Entities_stored = true;
+#endif
+
+inline void* Entity::operator new(std::size_t size) {
+  if (!Entities_stored || size != sizeof(Entity)) return ::operator new(size);
+  if (free_entity_places == nullptr) Add_entity_places();
+  Entity_place* place = free_entity_places;
+  free_entity_places = place->next_free;
+  return place;
+}
+
+inline void Entity::operator delete(void* entity, std::size_t size) {
+  if (!Entities_stored || size != sizeof(Entity)) {
+    ::operator delete(entity);
+    return;
+  }
+  auto* place = static_cast<Entity_place*>(entity);
+  place->next_free = free_entity_places;
+  free_entity_places = place;
+}
 
 // The operations the blocks and queues call on every entity, seen where they are called: the
 // compiler then calls them directly when the entity is a plain Entity.
@@ -86,6 +120,13 @@ inline void Simulation::Activate(Entity* entity) {
   if (active) active->previous = entity;
   active = entity;
   entity->listed = true;
+}
+
+inline Entity::Entity(Real time, Block* block) {
+  Set_time(time);
+  Set_block(block);
+  Sim.Activate(this);
+  number = ++Sim.entity_counter;
 }
 
 // "Entity " and the entity's number, the start of most trace lines.

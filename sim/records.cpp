@@ -26,11 +26,13 @@ void Simulation::Trace_on() {
   if (trace_file == nullptr) trace_file = new Out_file("TRACE.LOG");
   trace_on = true;
   tracing = true;
+  Note_cycle_work();
 }
 
 void Simulation::Trace_off() {
   trace_on = false;
   tracing = false;
+  Note_cycle_work();
 }
 
 void Simulation::Trace(std::string_view line) {
@@ -40,10 +42,12 @@ void Simulation::Trace(std::string_view line) {
 void Simulation::Record_output(Real& variable, std::string_view title, Real interval) {
   Append(outputs, &variable, title.substr(0, Title_length));
   results_interval = interval;
+  Note_cycle_work();
 }
 
 void Simulation::Add_statistic(Real& variable, std::string_view title) {
   Append(statistics, &variable, title.substr(0, Title_length));
+  Note_cycle_work();
 }
 
 void Simulation::Add_measure(Real& variable, std::string_view title) {

@@ -27,6 +27,15 @@ uint16_t Shown_page() {
   return static_cast<uint16_t>(high << 8 | Port_in(0x3D5));
 }
 
+// Apart from Draw_unit, so that seizing and releasing a unit without a picture saves no
+// registers for the drawing.
+[[gnu::noinline]] void Draw_centred(Image image, const Place& place) {
+  Hide_mouse();
+  Xor_image(image, place.x - (Image_word(image, 0) + 1) / 2,
+            place.y - (Image_word(image, 1) + 1) / 2);
+  Show_mouse();
+}
+
 }  // namespace
 
 void Xor_image(Image image, int x, int y) {
@@ -179,10 +188,7 @@ void Resource::Set_idle_image(Image image) {
 }
 
 void Resource::Draw_unit(Unit* unit) {
+  if (unit->place == nullptr) return;
   Image image = unit->holder ? busy_image : idle_image;
-  if (unit->place == nullptr || image == nullptr) return;
-  Hide_mouse();
-  Xor_image(image, unit->place->x - (Image_word(image, 0) + 1) / 2,
-            unit->place->y - (Image_word(image, 1) + 1) / 2);
-  Show_mouse();
+  if (image) Draw_centred(image, *unit->place);
 }

@@ -71,7 +71,10 @@ void Simulation::Init() {
 
 void Simulation::Set_event_procedure(Procedure procedure) { event_procedure = procedure; }
 
-void Simulation::Set_cycle_hook(Procedure hook) { cycle_hook = hook; }
+void Simulation::Set_cycle_hook(Procedure hook) {
+  cycle_hook = hook;
+  Note_cycle_work();
+}
 
 void Simulation::Set_method(uint8_t m) { method = m; }
 
@@ -88,7 +91,10 @@ void Simulation::Add_waiting_block(Block* block, uint8_t priority) {
   at->next = node;
 }
 
-void Simulation::Add_watching_block(Block* block) { watching = new Block_node{block, 0, watching}; }
+void Simulation::Add_watching_block(Block* block) {
+  watching = new Block_node{block, 0, watching};
+  Note_cycle_work();
+}
 
 // Made part of both its callers, the cycle and the scan of waiting blocks, as it runs several
 // times in every cycle.
@@ -127,11 +133,48 @@ void Simulation::Add_watching_block(Block* block) { watching = new Block_node{bl
   }
 }
 
+void Simulation::Note_cycle_work() {
+  entities_only = !(cycle_hook || continuous_on || watching || tracing || statistics ||
+                    reporting || outputs);
+}
+
+// What a cycle does before it moves entities: the cycle hook, the integration up to Now, the
+// state-event check and the trace's time line.
+void Simulation::Start_cycle() {
+  if (cycle_hook) cycle_hook();
+  next_time = Never;
+  if (continuous_on) {
+    if (Now != 0 && previous_time < Now) {
+      Integrate();
+    } else {
+      Real limit = Now == 0 ? max_step : continuous_limit;
+      if (limit < next_time) next_time = limit;
+    }
+  }
+  if (previous_time < Now) {
+    if (watching) Check_state_events();
+    if (Tracing()) Trace("Time : " + Real_text(Now));
+  }
+}
+
+// What a cycle does after its activity has settled: the trace's empty line, the statistics, the
+// report's sample and the results line.
+void Simulation::End_cycle() {
+  if (Tracing() && next_time != Now) Trace("");
+  if (statistics && Now >= statistics_start) Update_statistics();
+  if (reporting) Sample_report();
+  if (outputs && Now >= next_results_time) {
+    Write_results_line();
+    if (results_interval > 0) Advance_results_time();
+  }
+}
+
 void Simulation::Run(Real stop) {
   // An experiment's stop time (TALON_UNTIL) ends any run, as the model's own would.
   const Experiment_settings& experiment = Experiment();
   stop_time = experiment.until && *experiment.until < stop ? *experiment.until : stop;
   reporting = experiment.report;
+  Note_cycle_work();
   Write_banner();
   Writeln();
   Writeln();
@@ -145,32 +188,20 @@ void Simulation::Run(Real stop) {
   Trace("Time : " + Real_text(Now));
   do {
     Check_break();  // a stretch of events may run long between two frames
-    if (cycle_hook) cycle_hook();
-    next_time = Never;
-    if (continuous_on) {
-      if (Now != 0 && previous_time < Now) {
-        Integrate();
-      } else {
-        Real limit = Now == 0 ? max_step : continuous_limit;
-        if (limit < next_time) next_time = limit;
-      }
-    }
-    if (previous_time < Now) {
-      if (watching) Check_state_events();
-      if (Tracing()) Trace("Time : " + Real_text(Now));
+    // A cycle with nothing but entities to move leaves out the steps before and after, each of
+    // which would find nothing to do; a block that switches one of them on mid-cycle has the
+    // cycle's remaining steps done as in any other cycle.
+    if (entities_only) {
+      next_time = Never;
+    } else {
+      Start_cycle();
     }
     Process_due_entities();
     if (next_time > Now) {
       Scan_waiting_blocks();
       if (event_procedure) event_procedure();
     }
-    if (Tracing() && next_time != Now) Trace("");
-    if (statistics && Now >= statistics_start) Update_statistics();
-    if (reporting) Sample_report();
-    if (outputs && Now >= next_results_time) {
-      Write_results_line();
-      if (results_interval > 0) Advance_results_time();
-    }
+    if (!entities_only) End_cycle();
     previous_time = Now;
     Now = next_time;
   } while (Now <= stop_time && Now < Never);
@@ -266,6 +297,7 @@ void Simulation::End_report() {
     delete trace_file;
     trace_file = nullptr;
     tracing = false;
+    Note_cycle_work();
     Writeln("Trace log written to file \"TRACE.LOG\"");
   }
   if (outputs) {

@@ -75,6 +75,10 @@ class Simulation {
   Block* blocks = nullptr;  // every block made since Init, newest first; the next Init frees them
   bool initialised = false;
   bool reporting = false;  // Run ends with a report of the run (TALON_REPORT)
+  // No cycle hook, integration, watching block, trace, statistic, report or results file: a
+  // cycle then has nothing to do but move entities (see Run). Kept by the operations that switch
+  // those on and off.
+  bool entities_only = true;
   Real run_start = 0;      // the time at which Run began
 
   void Init();
@@ -122,6 +126,9 @@ class Simulation {
 
  private:
   void Dispose_model();
+  void Note_cycle_work();
+  void Start_cycle();
+  void End_cycle();
   void Process_due_entities();
   void Scan_waiting_blocks();
   void Check_state_events();
