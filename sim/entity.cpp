@@ -46,6 +46,11 @@ Block::~Block() {
   *link = registered_next;
 }
 
+// Out of line, so that the scan of waiting blocks, which seldom meets a block without its own,
+// does not test for them first.
+void Block::Release_waiting() {}
+bool Block::Test() { return false; }
+
 void AttributesBlock::Execute(Entity* entity) {
   entity->Create_attributes(size);
   entity->Set_block(next_block);

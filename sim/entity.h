@@ -96,7 +96,7 @@ inline void Entity::operator delete(void* entity, std::size_t size) {
 // compiler then calls them directly when the entity is a plain Entity.
 inline void Entity::Set_time(Real t) {
   time = t;
-  if (t >= Sim.Now && t < Sim.next_time) Sim.next_time = t;
+  if (t < Sim.next_time && t >= Sim.Now) Sim.next_time = t;  // first the test that most fail
 }
 
 inline void Entity::Set_block(Block* b) { block = b; }
@@ -159,8 +159,8 @@ class Block {
   // The virtual operations: act on an arriving entity (every block does), let one waiting entity
   // go, and say whether Release_waiting should be called now.
   virtual void Execute(Entity* entity) = 0;
-  virtual void Release_waiting() {}
-  virtual bool Test() { return false; }
+  virtual void Release_waiting();
+  virtual bool Test();
 
   void Set_next(Block* b) { next_block = b; }
   void Set_alternative(Block* b) { alternative = b; }

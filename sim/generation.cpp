@@ -89,13 +89,15 @@ void CreateBlock::Execute(Entity* entity) {
   count += 1;
   if (Sim.Tracing()) Trace_created(entity);
   if (count < maximum) {
-    auto* following = new Entity(Sim.Now + distribution(p1, p2, p3), this);
+    Real interval = distribution(p1, p2, p3);
+    auto* following = new Entity(Sim.Now + interval, this);
     if (Sim.Tracing()) Trace_due(following);
   }
 }
 
 void DelayBlock::Execute(Entity* entity) {
-  Real t = Sim.Now + distribution(p1, p2, p3);
+  Real delay = distribution(p1, p2, p3);
+  Real t = Sim.Now + delay;
   entity->Set_time(t);
   entity->Set_block(next_block);
   if (Sim.Tracing()) Trace_delay(entity, t);

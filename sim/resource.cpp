@@ -27,16 +27,14 @@ uint16_t Shown_page() {
   return static_cast<uint16_t>(high << 8 | Port_in(0x3D5));
 }
 
-// Apart from Draw_unit, so that seizing and releasing a unit without a picture saves no
-// registers for the drawing.
-[[gnu::noinline]] void Draw_centred(Image image, const Place& place) {
+}  // namespace
+
+void Xor_image_centred(Image image, const Place& place) {
   Hide_mouse();
   Xor_image(image, place.x - (Image_word(image, 0) + 1) / 2,
             place.y - (Image_word(image, 1) + 1) / 2);
   Show_mouse();
 }
-
-}  // namespace
 
 void Xor_image(Image image, int x, int y) {
   int width = Image_word(image, 0);
@@ -90,48 +88,10 @@ Resource::~Resource() {
 
 void Resource::Set_name(std::string_view new_name) { name = new_name.substr(0, 10); }
 
-Unit* Resource::Free_unit() const {
-  Unit* unit = units;
-  while (unit && unit->holder) unit = unit->next;
-  return unit;
-}
-
-Unit* Resource::Unit_held_by(const Entity* entity) const {
-  Unit* unit = units;
-  while (unit && unit->holder != entity) unit = unit->next;
-  return unit;
-}
-
 Place* Resource::Free_place() const {
   Place* place = places;
   while (place && !place->free) place = place->next;
   return place;
-}
-
-bool Resource::Seize_unit(Entity* entity) {
-  Unit* unit = Free_unit();
-  if (unit == nullptr) return false;
-  Draw_unit(unit);
-  unit->holder = entity;
-  Draw_unit(unit);
-  in_use += 1;
-  Count_seizure();
-  return true;
-}
-
-bool Resource::Release_unit(Entity* entity) {
-  if (entity == nullptr) return false;
-  Unit* unit = Unit_held_by(entity);
-  if (unit == nullptr) return false;
-  Draw_unit(unit);
-  unit->holder = nullptr;
-  Draw_unit(unit);
-  in_use -= 1;
-  if (pending_removals >= 1) {
-    pending_removals -= 1;
-    Remove_unit();
-  }
-  return true;
 }
 
 void Resource::Add_unit() {
@@ -187,8 +147,3 @@ void Resource::Set_idle_image(Image image) {
   Draw_all_units();
 }
 
-void Resource::Draw_unit(Unit* unit) {
-  if (unit->place == nullptr) return;
-  Image image = unit->holder ? busy_image : idle_image;
-  if (image) Draw_centred(image, *unit->place);
-}

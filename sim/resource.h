@@ -32,6 +32,8 @@ using Image = const uint8_t*;
 // Draws an image with its top-left corner at (x, y) of the 320x240 page on screen, by XOR through
 // the card's planes; the parts off the page are left out.
 void Xor_image(Image image, int x, int y);
+// The image centred at the place (its halves rounded), the mouse pointer hidden meanwhile.
+void Xor_image_centred(Image image, const Place& place);
 
 class Resource {
  public:
@@ -96,3 +98,48 @@ class Resource {
   Resource* next_ = nullptr;
   Resource* previous_ = nullptr;
 };
+
+// Seen where the SEIZE and RELEASE blocks call them, as the queue's operations are.
+inline Unit* Resource::Free_unit() const {
+  Unit* unit = units;
+  while (unit && unit->holder) unit = unit->next;
+  return unit;
+}
+
+inline Unit* Resource::Unit_held_by(const Entity* entity) const {
+  Unit* unit = units;
+  while (unit && unit->holder != entity) unit = unit->next;
+  return unit;
+}
+
+inline void Resource::Draw_unit(Unit* unit) {
+  if (unit->place == nullptr) return;
+  Image image = unit->holder ? busy_image : idle_image;
+  if (image) Xor_image_centred(image, *unit->place);
+}
+
+inline bool Resource::Seize_unit(Entity* entity) {
+  Unit* unit = Free_unit();
+  if (unit == nullptr) return false;
+  Draw_unit(unit);
+  unit->holder = entity;
+  Draw_unit(unit);
+  in_use += 1;
+  Count_seizure();
+  return true;
+}
+
+inline bool Resource::Release_unit(Entity* entity) {
+  if (entity == nullptr) return false;
+  Unit* unit = Unit_held_by(entity);
+  if (unit == nullptr) return false;
+  Draw_unit(unit);
+  unit->holder = nullptr;
+  Draw_unit(unit);
+  in_use -= 1;
+  if (pending_removals >= 1) {
+    pending_removals -= 1;
+    Remove_unit();
+  }
+  return true;
+}

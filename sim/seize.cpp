@@ -74,7 +74,7 @@ void SeizeBlock::Execute(Entity* entity) {
   if (Sim.Tracing()) Trace_arrival(entity, queued, this);
 }
 
-bool SeizeBlock::Test() { return resource->capacity - resource->in_use >= 1 && queue->length > 0; }
+bool SeizeBlock::Test() { return queue->length > 0 && resource->capacity - resource->in_use >= 1; }
 
 void SeizeBlock::Release_waiting() {
   Entity* entity = queue->Dequeue();

@@ -69,7 +69,10 @@ void Simulation::Init() {
   if (Experiment().trace) Trace_on();  // the host setting TALON_TRACE=1
 }
 
-void Simulation::Set_event_procedure(Procedure procedure) { event_procedure = procedure; }
+void Simulation::Set_event_procedure(Procedure procedure) {
+  event_procedure = procedure;
+  Note_cycle_work();
+}
 
 void Simulation::Set_cycle_hook(Procedure hook) {
   cycle_hook = hook;
@@ -134,8 +137,8 @@ void Simulation::Add_watching_block(Block* block) {
 }
 
 void Simulation::Note_cycle_work() {
-  entities_only = !(cycle_hook || continuous_on || watching || tracing || statistics ||
-                    reporting || outputs);
+  entities_only = !(cycle_hook || continuous_on || watching || tracing || event_procedure ||
+                    statistics || reporting || outputs);
 }
 
 // What a cycle does before it moves entities: the cycle hook, the integration up to Now, the
@@ -157,9 +160,10 @@ void Simulation::Start_cycle() {
   }
 }
 
-// What a cycle does after its activity has settled: the trace's empty line, the statistics, the
-// report's sample and the results line.
-void Simulation::End_cycle() {
+// What a cycle does after its pass and its scan of waiting blocks: the event procedure when the
+// scan was made, the trace's empty line, the statistics, the report's sample and the results line.
+void Simulation::End_cycle(bool scanned) {
+  if (scanned && event_procedure) event_procedure();
   if (Tracing() && next_time != Now) Trace("");
   if (statistics && Now >= statistics_start) Update_statistics();
   if (reporting) Sample_report();
@@ -197,11 +201,12 @@ void Simulation::Run(Real stop) {
       Start_cycle();
     }
     Process_due_entities();
-    if (next_time > Now) {
+    if (next_time > Now) {  // nothing more is due now
       Scan_waiting_blocks();
-      if (event_procedure) event_procedure();
+      if (!entities_only) End_cycle(true);
+    } else if (!entities_only) {
+      End_cycle(false);
     }
-    if (!entities_only) End_cycle();
     previous_time = Now;
     Now = next_time;
   } while (Now <= stop_time && Now < Never);

@@ -75,9 +75,9 @@ class Simulation {
   Block* blocks = nullptr;  // every block made since Init, newest first; the next Init frees them
   bool initialised = false;
   bool reporting = false;  // Run ends with a report of the run (TALON_REPORT)
-  // No cycle hook, integration, watching block, trace, statistic, report or results file: a
-  // cycle then has nothing to do but move entities (see Run). Kept by the operations that switch
-  // those on and off.
+  // No cycle hook, integration, watching block, trace, event procedure, statistic, report or
+  // results file: a cycle then has nothing to do but move entities (see Run). Kept by the
+  // operations that switch those on and off.
   bool entities_only = true;
   Real run_start = 0;      // the time at which Run began
 
@@ -128,7 +128,7 @@ class Simulation {
   void Dispose_model();
   void Note_cycle_work();
   void Start_cycle();
-  void End_cycle();
+  void End_cycle(bool scanned);
   void Process_due_entities();
   void Scan_waiting_blocks();
   void Check_state_events();
