@@ -53,9 +53,10 @@ class Entity {
  private:
   friend class Simulation;
   friend class Queue;
-  Entity* previous = nullptr;  // backward link, so that leaving the list costs one step
-  bool listed = false;         // in the active list
-  Queue_node queue_node;       // its place while it waits in a queue
+  // The link that points at it in the active list (the list's head, or the next link of the
+  // entity before it), nil when it is not in the list: leaving the list costs one step.
+  Entity** link = nullptr;
+  Queue_node queue_node;  // its place while it waits in a queue
 };
 
 // The store of entities' places: the places of ended entities, kept for the next ones, and taken
@@ -102,24 +103,18 @@ inline void Entity::Set_time(Real t) {
 inline void Entity::Set_block(Block* b) { block = b; }
 
 inline void Entity::Unlink() {
-  if (!listed) return;
-  if (previous) {
-    previous->next = next;
-  } else {
-    Sim.active = next;
-  }
-  if (next) next->previous = previous;
-  previous = nullptr;
-  listed = false;
+  if (link == nullptr) return;
+  *link = next;
+  if (next) next->link = link;
+  link = nullptr;
 }
 
 inline void Simulation::Activate(Entity* entity) {
-  if (entity->listed) entity->Unlink();
-  entity->previous = nullptr;
+  if (entity->link) entity->Unlink();
+  entity->link = &active;
   entity->next = active;
-  if (active) active->previous = entity;
+  if (active) active->link = &entity->next;
   active = entity;
-  entity->listed = true;
 }
 
 inline Entity::Entity(Real time, Block* block) {

@@ -106,16 +106,15 @@ void Simulation::Add_watching_block(Block* block) {
   while (entity) {
     Current = entity;
     Entity* following = entity->next;
-    if (entity->time > Now) {
+    if (entity->time > Now) [[likely]] {  // most entities wait for a later time
       if (entity->time < next_time) next_time = entity->time;
-      entity = following;
-      continue;
-    }
-    while (entity->time <= Now && entity->block) entity->block->Execute(entity);
-    if (entity->block == nullptr && entity->time <= Now) {
-      if (Tracing()) Trace(Entity_text(entity) + " destroyed");
-      delete entity;
-      Current = nullptr;
+    } else {
+      while (entity->time <= Now && entity->block) entity->block->Execute(entity);
+      if (entity->block == nullptr && entity->time <= Now) {
+        if (Tracing()) Trace(Entity_text(entity) + " destroyed");
+        delete entity;
+        Current = nullptr;
+      }
     }
     entity = following;
   }
@@ -201,7 +200,7 @@ void Simulation::Run(Real stop) {
       Start_cycle();
     }
     Process_due_entities();
-    if (next_time > Now) {  // nothing more is due now
+    if (next_time > Now) [[likely]] {  // nothing more is due now
       Scan_waiting_blocks();
       if (!entities_only) End_cycle(true);
     } else if (!entities_only) {
