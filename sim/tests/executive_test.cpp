@@ -168,6 +168,88 @@ TEST_F(ExecutiveTest, BannerAndReport) {
   EXPECT_FALSE(Exists("Results.out"));
 }
 
+// A run of a small network of queues: arrivals at random, two servers of one and two units with
+// SEIZE blocks of two priorities, a group and a split. Each user procedure notes the time, the
+// entity and the units in use; halfway through, one switches the trace on and sets an event
+// procedure, which counts its calls.
+struct Network_run {
+  std::vector<std::string> notes;
+  std::vector<std::string> trace;
+  int events = 0;
+};
+
+Network_run* network_run = nullptr;
+Resource* network_servers[2] = {};
+
+void Note_network() {
+  Network_run& run = *network_run;
+  run.notes.push_back(R(Sim.Now) + " " + std::to_string(Sim.Current->number) + " " +
+                      R(network_servers[0]->in_use) + " " + R(network_servers[1]->in_use));
+  if (run.notes.size() == 40) {
+    Sim.Trace_on();
+    Sim.Set_event_procedure([] { ++network_run->events; });
+  }
+}
+
+Network_run Run_network(bool with_cycle_hook) {
+  Network_run run;
+  network_run = &run;
+  Sim.Init();
+  Random_seed = 0;
+  if (with_cycle_hook) Sim.Set_cycle_hook([] {});
+  Resource one(1), two(2);
+  one.Set_name("One");
+  two.Set_name("Two");
+  network_servers[0] = &one;
+  network_servers[1] = &two;
+  CreateBlock* arrivals = Create(Uniform, 0, 2, 0, 60);
+  UserProcedureBlock* arrived = User_procedure(Note_network);
+  SeizeBlock* urgent = Seize(one, 3, 2);
+  SeizeBlock* calm = Seize(one, Never, 1);
+  DelayBlock* service = Delay(Uniform, 0.5, 3, 0);
+  ReleaseBlock* done = Release(one);
+  GroupBlock* pair = Group();
+  SeizeBlock* second = Seize(two);
+  DelayBlock* together = Delay(Constant, 1, 0, 0);
+  SplitBlock* apart = Split();
+  UserProcedureBlock* left = User_procedure(Note_network);
+  arrivals->Set_next(arrived);
+  arrived->Set_next(urgent);
+  urgent->Set_alternative(calm);  // a full urgent queue sends arrivals to the calm one
+  urgent->Set_next(service);
+  calm->Set_next(service);
+  service->Set_next(done);
+  done->Set_next(pair);
+  pair->Set_next(second);
+  second->Set_next(together);
+  together->Set_next(Release(two));
+  together->next_block->Set_next(apart);
+  apart->Set_next(left);
+  apart->Set_alternative(left);
+  ::testing::internal::CaptureStdout();
+  Sim.Run(200);
+  ::testing::internal::GetCapturedStdout();
+  run.notes.push_back("end " + R(Sim.previous_time) + " " + std::to_string(Sim.entity_counter));
+  network_run = nullptr;
+  return run;
+}
+
+// A cycle with nothing but entities to move leaves out its other steps; with a cycle hook that
+// does nothing it takes them all. Both give the same run, also after the trace and an event
+// procedure were switched on halfway through a cycle that began with nothing else to do.
+TEST_F(SimTest, ACycleWithOnlyEntitiesToMoveRunsAsAnyOther) {
+  Network_run plain = Run_network(false);
+  plain.trace = Trace_lines();
+  Network_run full = Run_network(true);
+  full.trace = Trace_lines();
+  ASSERT_GT(plain.notes.size(), 80u);
+  EXPECT_EQ(plain.notes, full.notes);
+  EXPECT_EQ(plain.trace, full.trace);
+  EXPECT_GT(plain.trace.size(), 100u);
+  EXPECT_EQ(plain.events, full.events);
+  EXPECT_GT(plain.events, 10);
+}
+
 TEST(ReportText, ElapsedTime) {
   struct Case {
     long seconds;
