@@ -59,9 +59,14 @@ void Reorder_draw_list(const std::vector<Face*>& faces) {
   placed = faces;
   const uint32_t n = static_cast<uint32_t>(placed.size());
   Face_draw_list = n == 0 ? nullptr : placed[0];
+  // Mostly the faces keep their links and many their places: only what changed is written, and
+  // the faces ahead, far apart in memory, are loaded early.
   for (uint32_t i = 0; i < n; ++i) {
-    placed[i]->next_drawn = i + 1 < n ? placed[i + 1] : nullptr;
-    placed[i]->draw_place = i;
+    if (i + 16 < n) __builtin_prefetch(placed[i + 16]);
+    Face* const face = placed[i];
+    Face* const next = i + 1 < n ? placed[i + 1] : nullptr;
+    if (face->next_drawn != next) face->next_drawn = next;
+    if (face->draw_place != i) face->draw_place = i;
   }
 }
 

@@ -60,30 +60,41 @@ std::vector<uint32_t> insert_at;
 std::vector<Listed_face> stretch;
 std::vector<Face*> stretch_faces;
 
-// Calls visit(face, i) for the faces of the draw list in order, i counting from 0, and returns
-// how many there are; as_before tells whether they are exactly the faces of `order`. As long
-// as the list's links agree with `order`, the faces are taken from there: then no face's address
-// waits on the load of the one before. Each link is checked before the face it leads to is read,
-// so only faces still in the list are ever read. From the first face that differs on, the links
-// are followed.
+// Calls visit(face) for the faces of the draw list in order, and tells whether they are exactly
+// the faces of `order`. Where the list's links agree with `order`, the faces are taken from
+// there: then no face's address waits on the load of the one before. Each link is checked before
+// the face it leads to is read, so only faces still in the list are ever read. Where they differ,
+// the links are followed, until a face the last sort placed comes up again (its place in
+// `order` holds it): from there on `order` is followed again, so that faces taken out of the
+// list or new to it since cost little more than themselves. `order` is only read.
 template <typename Visit>
-size_t Read_draw_list(Visit visit, bool& as_before) {
-  size_t i = 0;
-  Face* face = Face_draw_list;
+bool Read_draw_list(Visit visit) {
   const size_t known = order.size();
-  if (known != 0 && face == order[0].face) {
-    for (;;) {
-      Face* const listed = order[i].face;
-      // The faces are far apart in memory: the loads of those ahead are started early.
-      if (i + 16 < known) __builtin_prefetch(order[i + 16].face);
-      face = listed->next_drawn;
-      visit(listed, i);
-      if (++i == known || face != order[i].face) break;
+  size_t next = 0;  // the place in `order` of the face the list should come to next
+  bool as_before = true;
+  Face* face = Face_draw_list;
+  while (face != nullptr) {
+    if (next < known && face == order[next].face) {
+      for (;;) {
+        Face* const listed = order[next].face;
+        // The faces are far apart in memory: the loads of those ahead are started early.
+        if (next + 16 < known) __builtin_prefetch(order[next + 16].face);
+        face = listed->next_drawn;
+        visit(listed);
+        if (++next == known || face != order[next].face) break;
+      }
+      continue;
     }
+    as_before = false;
+    const uint32_t place = face->draw_place;
+    if (place < known && order[place].face == face) {
+      next = place;
+      continue;
+    }
+    visit(face);
+    face = face->next_drawn;
   }
-  as_before = i == known && face == nullptr;
-  for (; face != nullptr; face = face->next_drawn) visit(face, i++);
-  return i;
+  return as_before && next == known;
 }
 
 // Links the draw list in the order of `order`.
@@ -96,17 +107,27 @@ void Relink() {
 uint32_t Rank(const Listed_face& face) { return face.rank; }
 uint32_t Rank(const Moved_face& face) { return face.entry.rank; }
 
-// Sorts the n items from `items` on by rank, keeping the order of equal ranks, with `spare` as
-// room for as many: a radix sort, a byte of the rank at a time from the lowest. Each pass is
-// stable, and passes in which every item has the same byte are left out. The result is in
-// `items` or in `spare`: the pointer returned.
-template <typename Item>
-Item* Radix_sort(Item* items, Item* spare, size_t n) {
-  uint32_t count[4][256] = {};
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t rank = Rank(items[i]);
+// How many ranks have each value of each of their four bytes.
+struct Byte_counts {
+  uint32_t count[4][256];
+
+  void Clear() { std::fill(&count[0][0], &count[0][0] + 4 * 256, 0u); }
+  void Add(uint32_t rank) {
     for (int b = 0; b < 4; ++b) ++count[b][rank >> (8 * b) & 0xFF];
   }
+  template <typename Item>
+  void Add_all(const Item* items, size_t n) {
+    for (size_t i = 0; i < n; ++i) Add(Rank(items[i]));
+  }
+};
+
+// Sorts the n items from `items` on by rank, keeping the order of equal ranks, with `spare` as
+// room for as many and `counts` those of their ranks' bytes: a radix sort, a byte of the rank
+// at a time from the lowest. Each pass is stable, and passes in which every item has the same
+// byte are left out. The result is in `items` or in `spare`: the pointer returned.
+template <typename Item>
+Item* Radix_sort(Item* items, Item* spare, size_t n, Byte_counts& counts) {
+  auto& count = counts.count;
   Item* from = items;
   Item* to = spare;
   for (int b = 0; b < 4; ++b) {
@@ -124,9 +145,11 @@ Item* Radix_sort(Item* items, Item* spare, size_t n) {
   return from;
 }
 
-// Sorts `items` by rank, keeping the order of equal ranks; `spare` is room.
+// Sorts `items` by rank, keeping the order of equal ranks; `spare` is room, and `counts`, where
+// given, those of the ranks' bytes.
 template <typename Item>
-void Sort_by_rank(std::vector<Item>& items, std::vector<Item>& spare) {
+void Sort_by_rank(std::vector<Item>& items, std::vector<Item>& spare,
+                  Byte_counts* counts = nullptr) {
   const size_t n = items.size();
   if (n <= 32) {
     // An insertion sort costs less for a few.
@@ -138,8 +161,14 @@ void Sort_by_rank(std::vector<Item>& items, std::vector<Item>& spare) {
     }
     return;
   }
+  Byte_counts own;
+  if (counts == nullptr) {
+    own.Clear();
+    own.Add_all(items.data(), n);
+    counts = &own;
+  }
   spare.resize(n);
-  if (Radix_sort(items.data(), spare.data(), n) != items.data()) std::swap(items, spare);
+  if (Radix_sort(items.data(), spare.data(), n, *counts) != items.data()) std::swap(items, spare);
 }
 
 // The order sorted when only some faces are out of their places, as from one frame to the next
@@ -214,6 +243,7 @@ void Sorted() {
   to_draw_known = false;
   Classified.all = false;
   Classified.faces.clear();
+  Classified.most = order.size() / 16;
 }
 
 // Where the faces the classification noted stand in `order`, into `taken` and `moved`; false
@@ -298,39 +328,53 @@ void Sort_noted_faces() {
 // next; where a few faces are out of their places they are merged back into it, and otherwise
 // the whole list is sorted. Every way gives the stable sort of the list by key.
 void Sort_faces() {
+  // The list into `scratch`; once a face turns up out of order, the bytes of the ranks are
+  // counted for a radix sort while the rest is read.
   size_t descents = 0;  // faces of lower rank than the one before
   uint32_t previous = 0;
-  bool as_before = false;
-  const size_t n = Read_draw_list(
-      [&](Face* face, size_t i) {
-        const Listed_face entry = Entry_of(face);
-        if (i < order.size())
-          order[i] = entry;
-        else
-          order.push_back(entry);
-        descents += entry.rank < previous;
-        previous = entry.rank;
-      },
-      as_before);
-  order.resize(n);
+  Byte_counts counts;
+  size_t n = 0;
+  scratch.resize(std::max<size_t>(order.size(), 16));
+  Listed_face* entries = scratch.data();
+  const bool as_before = Read_draw_list([&](Face* face) __attribute__((always_inline)) {
+    if (n == scratch.size()) {
+      scratch.resize(2 * n);
+      entries = scratch.data();
+    }
+    // (Written field by field where it stays, not built elsewhere and copied.)
+    Listed_face& entry = entries[n++];
+    entry.rank = Rank_of(*face);
+    entry.drawn = face->drawn;
+    entry.box = face->screen_box;
+    entry.face = face;
+    if (descents != 0) {
+      counts.Add(entry.rank);
+    } else if (entry.rank < previous) {
+      counts.Clear();
+      counts.Add_all(entries, n);
+    }
+    descents += entry.rank < previous;
+    previous = entry.rank;
+  });
+  scratch.resize(n);
+  std::swap(order, scratch);
   if (descents == 0) {
     if (!as_before) Relink();
     return Sorted();
   }
   // Each descent takes at least one face out of its place.
-  if (descents > n / 8 || !Sort_few_moved()) Sort_by_rank(order, scratch);
+  if (descents > n / 8 || !Sort_few_moved()) Sort_by_rank(order, scratch, &counts);
   Relink();
   Sorted();
 }
 
 // Where the list stands as the last sort left it, its head where the sort put it, and the
-// classification has noted the faces it looked at, no more than one in sixteen of the list (with
+// classification has noted the faces it looked at (no more than one in sixteen of the list: with
 // more, sorting the whole list costs less), those faces alone are sorted again; else the whole
 // list is.
 void Sort_classified_faces() {
   const bool follows = followed && !Classified.all && Draw_list_edits() == edits_seen &&
-                       Face_draw_list == (order.empty() ? nullptr : order[0].face) &&
-                       Classified.faces.size() <= order.size() / 16;
+                       Face_draw_list == (order.empty() ? nullptr : order[0].face);
   if (!follows || !Take_classified()) return Sort_faces();
   if (!moved.empty()) Sort_noted_faces();
   Sorted();

@@ -6,11 +6,9 @@
 
 #include "geometry/object3d.h"
 
-// More faces than this, and the whole list is sorted again.
-constexpr size_t Most_classified_faces = 4096;
-
 struct Classified_faces {
-  bool all = true;          // any face may have changed: the view moved, or too many to list
+  bool all = true;           // any face may have changed: the view moved, or too many to list
   std::vector<Face*> faces;  // else those that may have
+  size_t most = 0;           // more than this, and the sort sorts the whole list again anyway
 };
 extern Classified_faces Classified;

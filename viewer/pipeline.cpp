@@ -87,15 +87,15 @@ bool Clip_codes_one_at_a_time(Vertex* v, uint8_t& clip_and) {
 #endif  // TALON_X86
 
 // Notes the faces Classify_faces changes for the frame's sort (face_sort.h), until there are so
-// many that the sort reads the whole list anyway. The note has its room from the start, so that
-// a frame allocates nothing.
+// many that the sort reads the whole list anyway. The note has room for that many from the
+// start, so that a frame allocates nothing unless the list grows.
 void Note_classified(Face* face) {
   if (Classified.all) return;
-  if (Classified.faces.size() == Most_classified_faces) {
+  if (Classified.faces.size() >= Classified.most) {
     Classified.all = true;
     return;
   }
-  Classified.faces.reserve(Most_classified_faces);
+  if (Classified.faces.capacity() < Classified.most) Classified.faces.reserve(2 * Classified.most);
   Classified.faces.push_back(face);
 }
 
@@ -209,7 +209,7 @@ void Classify_object(object3d& object) {
     return;
   }
   Classify_face_list(object.faces, Has_avx2);
-  for (Face* face = object.faces; face != nullptr; face = face->next_in_object) {
+  for (Face* face = object.faces; face != nullptr && !Classified.all; face = face->next_in_object) {
     Note_classified(face);
   }
 }
