@@ -929,6 +929,11 @@ void Fill_faces(const std::vector<const Face*>& faces) { Fill_any(faces); }
 
 void Fill_listed_faces(std::vector<Listed_face>& list) { Fill_any(list); }
 
+bool Fill_uses_boxes() {
+  return Fill_list_order == List_order::Chosen ? order_choice.nearest_first
+                                               : Fill_list_order == List_order::Nearest_first;
+}
+
 void Fill_spans(int16_t y, int rows, const int32_t* left, const int32_t* right, uint8_t colour) {
   if (Video_pixels_direct()) return Write_rows(y, rows, left, right, Direct_spans(colour));
   Write_rows(y, rows, left, right, Masked_spans(colour));

@@ -70,6 +70,10 @@ struct Listed_face {
 // screen box in its entry, and passes over a face that nearer ones hide without reading it.
 void Fill_listed_faces(std::vector<Listed_face>& list);
 
+// Whether the next list is likely to be filled nearest first, so that its faces' screen boxes
+// are wanted.
+bool Fill_uses_boxes();
+
 // Writes `rows` spans of one colour from row y on, span r from left[r] to right[r] inclusive,
 // clipped to the screen. Expects the sequencer index at the map mask, as Fill_face leaves it.
 void Fill_spans(int16_t y, int rows, const int32_t* left, const int32_t* right, uint8_t colour);

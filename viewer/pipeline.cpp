@@ -122,14 +122,28 @@ void Classify_facing_face(Face& face) {
   Fixed nearest = INT32_MAX;
   Fixed farthest = INT32_MIN;
   uint8_t clip_and = 0xFF;
+  // Its corners may have moved: its screen box is found again, here where the fill is about to
+  // fill nearest first and the corners are read anyway, else by the fill if it needs it.
+  const bool box = Fill_uses_boxes();
+  int32_t x_min = INT16_MAX, x_max = INT16_MIN, y_min = INT16_MAX, y_max = INT16_MIN;
   for (const Ring_node* node = face.ring; node != nullptr; node = node->next) {
     const Vertex& v = *node->vertex;
     if (v.view_z > farthest) farthest = v.view_z;
     if (v.view_z < nearest) nearest = v.view_z;
     clip_and &= v.clip_code;
+    if (box) {
+      x_min = std::min<int32_t>(x_min, v.screen_x);
+      x_max = std::max<int32_t>(x_max, v.screen_x);
+      y_min = std::min<int32_t>(y_min, v.screen_y);
+      y_max = std::max<int32_t>(y_max, v.screen_y);
+    }
   }
-  // Its corners may have moved: the fill finds its box again.
-  if (face.screen_box.Known()) face.screen_box = Screen_box{};
+  if (box) {
+    face.screen_box = {static_cast<int16_t>(x_min), static_cast<int16_t>(x_max),
+                       static_cast<int16_t>(y_min), static_cast<int16_t>(y_max)};
+  } else if (face.screen_box.Known()) {
+    face.screen_box = Screen_box{};
+  }
   if (Depth_key_mode & Key_farthest) {
     face.depth_key = farthest;
   } else if (Depth_key_mode & Key_nearest) {
