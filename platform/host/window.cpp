@@ -280,9 +280,11 @@ class Events_timer {
   bool stop_ = false;
 };
 
+// Never destroyed: a process that ends without closing the window (Xlib's own end of a run whose
+// display went away before it was watched, say) would otherwise destroy a running thread.
 Events_timer& Timer() {
-  static Events_timer timer;
-  return timer;
+  static Events_timer* timer = new Events_timer;
+  return *timer;
 }
 
 // Takes one event in; true when it gave the machine input (a key, mouse motion or a button, the
@@ -334,16 +336,30 @@ bool Handle(const SDL_Event& e) {
   }
 }
 
+// A window that another program destroyed is seen once the SDL calls that met it have returned.
+void Check_window() {
+  if (X11_window_destroyed()) Lost("the window was destroyed");
+}
+
 bool Pump() {
   bool input = false;
   SDL_Event e;
   while (Sdl().PollEvent(&e)) input |= Handle(e);
+  Check_window();
   return input;
 }
 
 void Open_window() {
   int scale = Settings().scale;
   Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // On X the picture is painted by SDL's own software renderer, through Xlib alone: OpenGL's
+  // library talks to the display on a connection of its own and crashes the process when the
+  // display goes away during one of its calls, where Xlib lets the host end the run. The window
+  // is also made once, where a renderer of OpenGL replaces it with a window of its own.
+  if (Shown_through_x11()) {
+    Sdl().SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   W().window = Sdl().CreateWindow("Talon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 320 * scale, 240 * scale, SDL_WINDOW_RESIZABLE);
   if (W().window) W().renderer = Sdl().CreateRenderer(W().window, -1, 0);
@@ -352,7 +368,7 @@ void Open_window() {
   // The picture fills the window at 4:3, bordered as the window's shape requires.
   Sdl().RenderSetLogicalSize(W().renderer, 320 * scale, 240 * scale);
   Sdl().RaiseWindow(W().window);
-  Watch_x11_display(W().window, Lost);
+  Watch_x11_window(W().window);
   Open_audio();
 }
 
@@ -395,6 +411,8 @@ bool Window_start(bool cyberman, std::string& error) {
                           "KMSDRM";
     Sdl().SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // From SDL's first request to the display on, a lost connection is the host's to end.
+  if (has_x11) Watch_x11_connection(Lost);
   bool started = Sdl().Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0;
   const char* driver = started ? Sdl().GetCurrentVideoDriver() : nullptr;
   if (!started || driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
@@ -422,6 +440,7 @@ void Window_show() {
   if (W().window == nullptr && Left_text_mode()) Open_window();
   Pump();
   if (W().window) Show_picture();
+  Check_window();
 }
 
 bool Window_sleep_until(std::chrono::steady_clock::time_point when, bool until_input) {

@@ -11,11 +11,15 @@
 
 namespace {
 
-// Xlib, which SDL's X11 driver has opened already.
+// Xlib, the library that SDL's X11 driver opens after it.
 constexpr const char* X11_file = "libX11.so.6";
 
-Window watched = 0;
-XErrorHandler other_errors = nullptr;
+void* Xlib_symbol(const char* name) {
+  std::string error;
+  static void* x11 = Open_library(X11_file, error);
+  return x11 ? Library_symbol(x11, name, error) : nullptr;
+}
+
 void (*lost_display)(const char* why) = nullptr;
 
 int Connection_lost(Display*) {
@@ -23,36 +27,55 @@ int Connection_lost(Display*) {
   return 0;
 }
 
-// A request on the window after another program destroyed it. Other errors are SDL's, as before.
+Window watched = 0;
+bool destroyed = false;
+XErrorHandler other_errors = nullptr;
+
+// A request on the window after another program destroyed it: the error is only noted, as the
+// handler runs inside Xlib, which SDL may have left half way through its work. Other errors are
+// SDL's, as before.
 int Error(Display* display, XErrorEvent* error) {
   if (error->resourceid == watched &&
-      (error->error_code == BadWindow || error->error_code == BadDrawable))
-    lost_display("the window was destroyed");
+      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    destroyed = true;
+    return 0;
+  }
   return other_errors ? other_errors(display, error) : 0;
 }
 
 }  // namespace
 
-void Watch_x11_display(SDL_Window* window, void (*lost)(const char* why)) {
+bool Shown_through_x11() {
   const char* driver = Sdl().GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+void Watch_x11_connection(void (*lost)(const char* why)) {
+  auto set_io_error_handler =
+      reinterpret_cast<decltype(&XSetIOErrorHandler)>(Xlib_symbol("XSetIOErrorHandler"));
+  if (set_io_error_handler == nullptr) return;
+  lost_display = lost;
+  set_io_error_handler(Connection_lost);
+}
+
+void Watch_x11_window(SDL_Window* window) {
+  if (!Shown_through_x11()) return;
   std::string error;
   void* sdl = Open_library(Sdl_file, error);
-  void* x11 = Open_library(X11_file, error);
-  if (sdl == nullptr || x11 == nullptr) return;
+  if (sdl == nullptr) return;
   auto window_info = reinterpret_cast<decltype(&SDL_GetWindowWMInfo)>(
       Library_symbol(sdl, "SDL_GetWindowWMInfo", error));
   auto set_error_handler =
-      reinterpret_cast<decltype(&XSetErrorHandler)>(Library_symbol(x11, "XSetErrorHandler", error));
-  auto set_io_error_handler = reinterpret_cast<decltype(&XSetIOErrorHandler)>(
-      Library_symbol(x11, "XSetIOErrorHandler", error));
+      reinterpret_cast<decltype(&XSetErrorHandler)>(Xlib_symbol("XSetErrorHandler"));
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!window_info || !set_error_handler || !set_io_error_handler || !window_info(window, &info) ||
+  if (!window_info || !set_error_handler || !window_info(window, &info) ||
       info.subsystem != SDL_SYSWM_X11)
     return;
   watched = info.info.x11.window;
-  lost_display = lost;
-  other_errors = set_error_handler(Error);
-  set_io_error_handler(Connection_lost);
+  destroyed = false;
+  XErrorHandler before = set_error_handler(Error);
+  if (before != Error) other_errors = before;
 }
+
+bool X11_window_destroyed() { return destroyed; }

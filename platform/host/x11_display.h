@@ -5,7 +5,17 @@
 // as a closed window does (the recording completed, files being replaced kept).
 struct SDL_Window;
 
-// When `window` is shown through SDL's X11 driver, a lost connection or the window destroyed
-// calls `lost` with the reason ("the display connection was lost", "the window was destroyed"),
-// from inside the SDL call that met it; `lost` ends the run without calling SDL again and does not return.
-void Watch_x11_display(SDL_Window* window, void (*lost)(const char* why));
+// SDL shows its windows through its X11 driver.
+bool Shown_through_x11();
+
+// Before SDL connects to an X display (when Xlib is there): from then on, also while no window
+// is open yet, a lost connection calls `lost` with "the display connection was lost", from inside
+// the SDL call that met it; `lost` ends the run without calling SDL again and does not return.
+// Nothing is changed for a display of another kind, which Xlib does not serve.
+void Watch_x11_connection(void (*lost)(const char* why));
+
+// The window, once open: the errors of requests on it after another program destroyed it are
+// taken, not passed on to SDL, and X11_window_destroyed says so when the SDL call that met them
+// has returned.
+void Watch_x11_window(SDL_Window* window);
+bool X11_window_destroyed();
