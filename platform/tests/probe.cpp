@@ -4,6 +4,8 @@
 // frames, l reads a line, s saves its own picture as probe.png, r starts replacing replaced.txt
 // and, half way through, waits for keys without drawing frames, n ends the run by itself 1000
 // frames later, m writes the libraries and files it has mapped (/proc/self/maps) to probe.maps.
+// With a file probe.text in its folder it first reads a line in text mode, before it shows
+// anything.
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -95,6 +97,7 @@ int main() {
   Intr(0x33, reset);
   bool mouse = reset.ax == 0xFFFF;
   Assign_output("probe.log");
+  if (std::ifstream("probe.text")) Read_line();
   Unchained_mode();
   Draw_picture();
   uint16_t buttons = 0;

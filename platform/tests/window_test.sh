@@ -11,16 +11,20 @@ source "$(dirname "$0")/../../testing/xvfb.sh"
 window_tests_logs="probe.log probe.err"
 
 start_xvfb
-TALON_HOST=window TALON_SCALE=1 SDL_AUDIODRIVER=dummy timeout 60 "$probe" >probe.out 2>probe.err &
+TALON_HOST=window TALON_SCALE=1 SDL_AUDIODRIVER=dummy timeout 120 "$probe" >probe.out 2>probe.err &
 probe_pid=$!
 watch_pid "$probe_pid"
 window="$(find_window)" || fail "the window did not open or take the focus"
 
-# a, B (with Shift), Enter, keypad 8 and +, the up arrow (0 then 48h), then s: save the picture.
-timeout 20 xdotool key --delay 40 a shift+b Return KP_8 KP_Add Up s
-wait_for 100 grep -q saved probe.log || fail "the keys did not arrive"
+# a, B (with Shift), Enter, keypad 8 and +, the up arrow (0 then 48h), then s: save the picture,
+# and m: write what the probe has mapped.
+timeout 20 xdotool key --delay 40 a shift+b Return KP_8 KP_Add Up s m
+wait_for 600 grep -q mapped probe.log || fail "the keys did not arrive"
 keys="$(grep -o 'key [0-9]*' probe.log | cut -d' ' -f2 | tr '\n' ' ')"
-[ "$keys" = "97 66 13 56 43 0 72 115 " ] || fail "keys arrived as '$keys'"
+[ "$keys" = "97 66 13 56 43 0 72 115 109 " ] || fail "keys arrived as '$keys'"
+# The window is painted through Xlib alone: OpenGL's libraries, which talk to the display on
+# their own and crash when it goes away, are not even loaded.
+! grep -qE '/(libGL|libGLX|libEGL)[^/]*$|/dri/' probe.maps || fail "OpenGL's libraries are loaded"
 
 timeout 20 import -window "$window" screen.png || fail "no screenshot"
 "$png_compare" probe.png screen.png || fail "the window does not show the card's picture"
@@ -31,7 +35,7 @@ grep -q "talon: exit code 0 (messages in .*probe.log)" probe.err || fail "no hal
 
 # Ctrl-C (SIGINT; with job control a background run does not ignore it) is no closed window.
 set -m
-TALON_HOST=window SDL_AUDIODRIVER=dummy timeout 60 "$probe" >probe.out 2>probe.err &
+TALON_HOST=window SDL_AUDIODRIVER=dummy timeout 120 "$probe" >probe.out 2>probe.err &
 probe_pid=$!
 watch_pid "$probe_pid"
 find_window >/dev/null || fail "the second window did not open"

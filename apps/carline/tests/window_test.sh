@@ -15,7 +15,7 @@ done
 start_xvfb
 printf 'devices none\n' > window.txt
 TALON_HOST=window TALON_SCALE=1 TALON_SCRIPT=window.txt SDL_AUDIODRIVER=dummy \
-  timeout 60 "$program" </dev/null >window.out 2>window.err &
+  timeout 120 "$program" </dev/null >window.out 2>window.err &
 program_pid=$!
 watch_pid "$program_pid"
 window="$(find_window)" || fail "the window did not open or take the focus"
@@ -26,7 +26,7 @@ shows_the_plant() {
   timeout 10 import -window "$window" screen.png 2>/dev/null &&
     [ "$(convert screen.png -crop 60x40+15+178 -format '%[fx:mean.b>0.5&&mean.g>0.5&&mean.r<0.2]' info:)" = 1 ]
 }
-wait_for 100 shows_the_plant || fail "the window does not show the plant"
+wait_for 600 shows_the_plant || fail "the window does not show the plant"
 
 timeout 10 xdotool key q
 wait "$program_pid" || fail "carline ended with code $?"

@@ -25,16 +25,34 @@ run() {
   set -e
 }
 
+# recording_begun NAME: the encoder has written to the recording's temporary file (.NAME.XXXXXX).
+recording_begun() {
+  local file
+  for file in ".$1".*; do [ -s "$file" ] && return 0; done
+  return 1
+}
+
 # terminate COUNT [VARIABLE=VALUE...] [WRAPPER...]: torus headless in the background (started by
-# WRAPPER, such as taskset, when given), past its banner; a second later a TERM signal, and with COUNT 2 another one a tenth of a second after it, before the run
-# has ended. Sets $status.
+# WRAPPER, such as taskset, when given), past its banner; once its recording has begun, a TERM
+# signal, and with COUNT 2 another one a tenth of a second after it, before the run has ended.
+# Sets $status.
 terminate() {
-  local count="$1"
+  local count="$1" record="" setting
   shift
+  for setting in "$@"; do
+    case "$setting" in TALON_RECORD=*) record="${setting#TALON_RECORD=}" ;; esac
+  done
   printf '0 keys x\n100000 end\n' > script.txt
   env TALON_HOST=headless TALON_SCRIPT=script.txt "$@" "$torus" > stdout.txt 2> stderr.txt &
   local torus_pid=$!
-  sleep 1
+  # However slow the machine, within a minute.
+  local tenths=0
+  until recording_begun "$record"; do
+    kill -0 "$torus_pid" 2> /dev/null || fail "torus ended before its recording began"
+    tenths=$((tenths + 1))
+    [ "$tenths" -le 600 ] || { kill "$torus_pid"; fail "the recording did not begin"; }
+    sleep 0.1
+  done
   kill -TERM "$torus_pid"
   if [ "$count" -eq 2 ]; then
     sleep 0.1

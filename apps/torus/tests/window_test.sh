@@ -20,13 +20,13 @@ devices mouse
 31 keys q
 SCRIPT
 
-TALON_HOST=headless TALON_SCRIPT=fly.txt timeout 60 "$program" 2>headless.err ||
+TALON_HOST=headless TALON_SCRIPT=fly.txt timeout 120 "$program" 2>headless.err ||
   fail "the headless run failed"
 mkdir headless
 mv left.png middle.png headless/
 
 start_xvfb
-TALON_HOST=window TALON_SCALE=1 TALON_SCRIPT=fly.txt SDL_AUDIODRIVER=dummy timeout 60 "$program" \
+TALON_HOST=window TALON_SCALE=1 TALON_SCRIPT=fly.txt SDL_AUDIODRIVER=dummy timeout 120 "$program" \
   2>window.err || fail "the window run failed"
 for shot in left middle; do
   cmp -s "$shot.png" "headless/$shot.png" || fail "the window's $shot.png differs from the headless one"
