@@ -58,7 +58,9 @@ start_xvfb() {
   # Emptied here, not only by the background job's redirection, which may come after the wait
   # below has seen an earlier server's number in the file.
   : > display
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display 2>xvfb.err &
+  # No reset when the last client leaves: a client that connects while the server resets is
+  # refused, and the tests' xdotool and import come and go while the program connects.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>display 2>xvfb.err &
   watch_pid $!
   wait_for 300 test -s display || fail "Xvfb did not start"
   export DISPLAY=":$(cat display)"

@@ -34,6 +34,9 @@ wait "$probe_pid" || fail "the probe ended with code $?"
 grep -q "talon: exit code 0 (messages in .*probe.log)" probe.err || fail "no halt line"
 
 # Ctrl-C (SIGINT; with job control a background run does not ignore it) is no closed window.
+# The first window gone first, so that the search below cannot take it for the second run's.
+no_window() { ! timeout 10 xdotool search --onlyvisible --name '^Talon$' > /dev/null 2>&1; }
+wait_for 300 no_window || fail "the first window did not go away"
 set -m
 TALON_HOST=window SDL_AUDIODRIVER=dummy timeout 120 "$probe" >probe.out 2>probe.err &
 probe_pid=$!

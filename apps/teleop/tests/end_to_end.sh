@@ -44,12 +44,20 @@ done
 
 # Ctrl-C at the first page, where teleop waits for a line: one line and the shell's code, not the
 # end of standard input. (Job control, so that the background run does not ignore SIGINT.)
+# The output files are emptied first: the background run's redirection may come after the wait
+# has looked at them, and the first run's pages must not be taken for this run's.
 mkfifo pages
 exec 3<>pages  # a writer that never writes: the read blocks
+: > stdout.txt
+: > stderr.txt
 set -m
 TALON_HOST=headless "$program" < pages > stdout.txt 2> stderr.txt &
 teleop_pid=$!
-for _ in $(seq 100); do grep -q "Press ENTER" stdout.txt && break; sleep 0.1; done
+deadline=$((SECONDS + 60))
+until grep -q "Press ENTER" stdout.txt; do
+  [ "$SECONDS" -lt "$deadline" ] || { kill "$teleop_pid"; fail "Ctrl-C at a page: no page shown"; }
+  sleep 0.1
+done
 kill -INT "$teleop_pid"
 set +e
 wait "$teleop_pid"
