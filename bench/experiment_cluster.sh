@@ -53,7 +53,7 @@ seconds() {
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
 }
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+source "$top/bench/rounds.sh"
 
 echo "carline, $replications replications, $cores cores ($cpus): local --jobs $cores, Slurm by default and with --per-task $per_task"
 printf '%-6s %9s %9s %9s %8s %8s\n' round local slurm "slurm/$per_task" ratio "ratio/$per_task"

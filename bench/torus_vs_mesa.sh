@@ -36,7 +36,7 @@ fi
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c "$cpu")
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+source "$top/bench/rounds.sh"
 
 steps=() frames=() anchors=()
 for ((round = 1; round <= rounds; ++round)); do
