@@ -1,316 +1,258 @@
 #include "tools/experiment/slurm.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <sstream>
-#include <vector>
+#include <set>
 
-#include "tools/experiment/command.h"
 #include "tools/experiment/progress.h"
+#include "tools/experiment/running.h"
+#include "tools/experiment/slurm_job.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr timespec Poll_period{0, 500'000'000};
+constexpr double Poll_period = 0.5;        // seconds between looks at the array
 constexpr double Least_task_seconds = 10;  // Slurm starts about one task a second on a core
 constexpr double Stop_patience = 15;     // seconds the tasks have to stop their replications
 constexpr double Cancel_patience = 60;   // seconds a cancelled array may take to end
 constexpr double Squeue_patience = 120;  // seconds squeue may fail before the wait is given up
 
-// Replications first to the plan's last, per_task to an array task.
-struct Slurm_array {
-  int first = 1;
-  int per_task = 1;
-  std::string partition;  // empty: the cluster's default
-};
-
 double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A word for sh: in single quotes, each quote written as '\''.
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+timespec Timespec(double seconds) {
+  seconds = std::max(seconds, 0.0);
+  double whole = std::floor(seconds);
+  return {static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
 }
 
-// sbatch reads % in a file name as the start of a pattern; %% is the character itself.
-std::string Without_patterns(const std::string& path) {
-  std::string plain;
-  for (char c : path) plain += c == '%' ? std::string("%%") : std::string(1, c);
-  return plain;
+// The fewest replications per task: no more tasks than the partition has cores (when sinfo
+// says how many).
+int Least_per_task(int count, int cores) { return cores > 0 ? (count + cores - 1) / cores : 1; }
+
+// Replications per array task when none is given, a replication taking `seconds`: enough that a
+// task runs for ten seconds or more, and no fewer than the least.
+int Default_per_task(int count, double seconds, int cores) {
+  int per_task = seconds > 0 ? static_cast<int>(std::ceil(Least_task_seconds / seconds)) : 1;
+  return std::clamp(std::max(per_task, Least_per_task(count, cores)), 1, count);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
+// A run of the plan's replications on Slurm as this runner sees it: replication 1 here while it
+// is timed (and beyond, when it takes long), the array once it is submitted, the replications
+// that have ended and the progress line. Its owner blocks INT, TERM and CHLD.
+class Array_run {
+ public:
+  Array_run(const Experiment_plan& plan, const fs::path& folder, const Slurm_options& options,
+            int cores)
+      : plan_(plan),
+        folder_(folder),
+        cores_(cores),
+        timed_(options.per_task == 0),
+        array_{1, std::min(options.per_task, plan.replications), options.partition},
+        progress_(plan.replications, 1) {}
 
-std::string Last_line(const std::string& text) {
-  std::vector<std::string> lines = Lines(text);
-  return lines.empty() ? "no message" : lines.back();
-}
+  // Until the array has no task left and nothing runs here; nullopt, with `error` set, when the
+  // array cannot be submitted.
+  std::optional<Run_outcome> Run(const sigset_t& signals, const sigset_t& watched,
+                                 std::string& error);
 
-// Array task t runs replications first + (t - 1) x per_task on, up to the plan's last, with the
-// runner that wrote the script.
-bool Write_batch_script(const Experiment_plan& plan, const fs::path& folder,
-                        const Slurm_array& array, const fs::path& script, std::string& error) {
-  std::error_code code;
-  fs::path runner = fs::read_symlink("/proc/self/exe", code);
-  if (code) {
-    error = "the runner's own file cannot be found: " + code.message();
-    return false;
+ private:
+  // Starts replication 1 here; the array waits for its time, for `patience_` at most: one that
+  // has not ended by then would give the least per task anyway.
+  void Time_first();
+  // Submits the array, its replications per task chosen from replication 1's time once it has
+  // ended.
+  bool Submit(std::string& error);
+  // What squeue says of the array, and the statuses its tasks have written; how many tasks run.
+  int Look_at_array();
+  void Take(const Replication_status& status);
+  // The first signal stops the replications here and those of the array; a second kills them.
+  void Stop(int number);
+  void Kill_late();
+
+  const Experiment_plan& plan_;
+  const fs::path& folder_;
+  int cores_;
+  bool timed_;
+  Slurm_array array_;
+  Progress progress_;
+  Replications_here here_;
+  double patience_ = 0;
+  Clock::time_point started_ = Clock::now();
+  std::optional<std::string> job_;
+  bool over_ = false;  // the array has no task left, or the wait for it was given up
+  bool killed_ = false;
+  Clock::time_point cancelled_at_{}, answered_at_{};
+  Run_outcome outcome_;
+  std::set<int> seen_;
+  int done_ = 0, failed_ = 0;
+  double total_seconds_ = 0;
+  bool changed_ = false;  // a replication has ended since the progress line was last shown
+};
+
+void Array_run::Time_first() {
+  array_.first = 2;
+  array_.per_task = Least_per_task(plan_.replications - 1, cores_);
+  patience_ = Least_task_seconds / array_.per_task;
+  std::printf("%s: replication 1 here first, to time one; the array goes in %.3g s at most\n",
+              plan_.name.c_str(), patience_);
+  std::fflush(stdout);
+  std::string why;
+  if (!here_.Start(plan_, folder_, 1, why)) {
+    progress_.Say("experiment: replication 1 cannot be started: " + why);
+    ++failed_;
   }
-  std::string text =
-      "#!/bin/sh\n"
-      "# One task of the experiment's Slurm array: its replications, one after the other.\n"
-      "first=$((" + std::to_string(array.first) + " + (SLURM_ARRAY_TASK_ID - 1) * " +
-      std::to_string(array.per_task) + "))\n"
-      "last=$((first + " + std::to_string(array.per_task - 1) + "))\n"
-      "[ \"$last\" -le " + std::to_string(plan.replications) + " ] || last=" +
-      std::to_string(plan.replications) + "\n"
-      "exec " + Quoted(runner.string()) + " run " + Quoted(folder.string()) +
-      " \"$first\" \"$last\" --jobs 1\n";
-  if (!Write_whole(script, text, error)) return false;
-  if (chmod(script.c_str(), 0755) != 0) {
-    error = script.string() + " cannot be made executable";
-    return false;
-  }
+}
+
+bool Array_run::Submit(std::string& error) {
+  if (timed_ && here_.Running() == 0 && !outcome_.ended.empty())
+    array_.per_task =
+        Default_per_task(plan_.replications - 1, outcome_.ended[0].seconds, cores_);
+  job_ = Submit_array(plan_, folder_, array_, error);
+  if (!job_) return false;
+  int tasks = Array_tasks(plan_, array_);
+  if (timed_) progress_.End();
+  std::printf("%s: replications %d to %d as Slurm array job %s, %d task%s of %d%s\n",
+              plan_.name.c_str(), array_.first, plan_.replications, job_->c_str(), tasks,
+              tasks == 1 ? "" : "s", array_.per_task,
+              here_.Running() ? "; replication 1 goes on here" : "");
+  std::fflush(stdout);
+  // The estimate of the time left counts the tasks that run at once.
+  progress_ = Progress(plan_.replications, cores_ > 0 && cores_ < tasks ? cores_ : tasks);
+  answered_at_ = Clock::now();
   return true;
 }
 
-// Submits the array; its job id, or nullopt with `error` set.
-std::optional<std::string> Submit(const Experiment_plan& plan, const fs::path& folder,
-                                  const Slurm_array& array, int tasks, std::string& error) {
-  fs::path slurm = folder / "slurm";
-  std::error_code code;
-  fs::create_directories(slurm, code);
-  if (code) {
-    error = slurm.string() + " cannot be made: " + code.message();
-    return std::nullopt;
-  }
-  fs::path script = slurm / "batch.sh";
-  if (!Write_batch_script(plan, folder, array, script, error)) return std::nullopt;
-  std::vector<std::string> words = {"sbatch",
-                                    "--parsable",
-                                    "--array=1-" + std::to_string(tasks),
-                                    "--job-name=" + plan.name,
-                                    "--ntasks=1",
-                                    "--cpus-per-task=1",
-                                    "--chdir=" + folder.string(),
-                                    "--output=" + Without_patterns(slurm.string()) + "/task-%a.out"};
-  if (!array.partition.empty()) words.push_back("--partition=" + array.partition);
-  words.push_back(script.string());
-  Command_output sbatch = Run_command(words);
-  if (!sbatch.started) {
-    error = "sbatch (Slurm's submission command) cannot be started";
-    return std::nullopt;
-  }
-  std::string job = Last_line(sbatch.out);
-  job = job.substr(0, job.find(';'));  // "id;cluster" on a cluster of several
-  if (sbatch.exit_code != 0 || job.empty() ||
-      job.find_first_not_of("0123456789") != std::string::npos) {
-    error = "sbatch refused the array: " + Last_line(sbatch.err);
-    return std::nullopt;
-  }
-  return job;
-}
-
-// What squeue says of the array: whether it still has tasks, and how many of them run.
-struct Array_state {
-  bool answered = false;
-  bool active = false;
-  int running = 0;
-};
-
-Array_state Look_at(const std::string& job) {
-  Command_output squeue = Run_command({"squeue", "--noheader", "--array", "--jobs=" + job,
-                                       "--format=%t"});
-  Array_state state;
-  if (!squeue.started) return state;
-  if (squeue.exit_code != 0) {
-    // A job that ended a while ago is forgotten: squeue no longer knows its id.
-    state.answered = squeue.err.find("Invalid job id") != std::string::npos;
-    return state;
-  }
-  state.answered = true;
-  for (const std::string& line : Lines(squeue.out)) {
-    state.active = true;
-    if (line == "R") ++state.running;
-  }
-  return state;
-}
-
-// The cores of the partition (of the default one when `partition` is empty), 0 when sinfo does
-// not say.
-int Partition_cores(const std::string& partition) {
-  std::vector<std::string> words = {"sinfo", "--noheader", "--format=%P %C"};
-  if (!partition.empty()) words.push_back("--partition=" + partition);
-  Command_output sinfo = Run_command(words);
-  if (!sinfo.started || sinfo.exit_code != 0) return 0;
-  for (const std::string& line : Lines(sinfo.out)) {
-    // "NAME A/I/O/T", the default partition's name marked with a star.
-    std::istringstream in(line);
-    std::string name, cores;
-    in >> name >> cores;
-    if (!partition.empty() || name.ends_with('*')) {
-      std::size_t slash = cores.rfind('/');
-      return slash == std::string::npos ? 0 : std::atoi(cores.c_str() + slash + 1);
-    }
-  }
-  return 0;
-}
-
-// Replications per array task when none is given: enough that a task runs for ten seconds or
-// more, a replication taking `seconds`, and no more tasks than the partition has cores.
-int Default_per_task(int count, double seconds, int cores) {
-  int per_task = seconds > 0 ? static_cast<int>(std::ceil(Least_task_seconds / seconds)) : 1;
-  if (cores > 0) per_task = std::max(per_task, (count + cores - 1) / cores);
-  return std::clamp(per_task, 1, count);
-}
-
-// Submits the array and watches it until none of its tasks is left; the replications before
-// its first count as they ended.
-std::optional<Run_outcome> Run_array(const Experiment_plan& plan, const fs::path& folder,
-                                     const Slurm_array& array, std::string& error) {
-  // INT and TERM are taken as they come, between looks at the array.
-  sigset_t watched, before;
-  sigemptyset(&watched);
-  sigaddset(&watched, SIGINT);
-  sigaddset(&watched, SIGTERM);
-  sigprocmask(SIG_BLOCK, &watched, &before);
-
-  int count = plan.replications - array.first + 1;
-  int tasks = (count + array.per_task - 1) / array.per_task;
-  std::optional<std::string> job = Submit(plan, folder, array, tasks, error);
-  if (!job) {
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    return std::nullopt;
-  }
-  std::printf("%s: replications %d to %d as Slurm array job %s, %d task%s of %d\n",
-              plan.name.c_str(), array.first, plan.replications, job->c_str(), tasks,
-              tasks == 1 ? "" : "s", array.per_task);
-  std::fflush(stdout);
-
-  // Replications that ended before the array (a first one timed here) count as ended.
-  Run_outcome outcome;
-  std::map<int, bool> seen;
-  int done = 0, failed = 0;
-  double total_seconds = 0;
-  auto take = [&](const Replication_status& status) {
-    seen[status.replication] = true;
-    total_seconds += status.seconds;
-    status.succeeded ? ++done : ++failed;
-  };
-  for (int r = 1; r < array.first; ++r) {
+int Array_run::Look_at_array() {
+  // squeue first: once it sees no task left, every status the tasks wrote is there.
+  Array_state state = Look_at(*job_);
+  for (int r = array_.first; r <= plan_.replications; ++r) {
     Replication_status status;
-    if (Read_status(folder, r, status)) take(status);
+    if (!seen_.count(r) && Read_status(folder_, r, status)) Take(status);
   }
-  int cores = Partition_cores(array.partition);
-  Progress progress(plan.replications, cores > 0 && cores < tasks ? cores : tasks);
+  if (state.answered) answered_at_ = Clock::now();
+  over_ = state.answered && !state.active;
+  if (!over_ && Since(answered_at_) > Squeue_patience) {
+    progress_.Say("experiment: squeue has not answered for " +
+                  std::to_string(static_cast<int>(Squeue_patience)) + " s; array job " + *job_ +
+                  " may still run");
+    over_ = true;
+  }
+  if (!over_ && outcome_.signal != 0 && Since(cancelled_at_) > Cancel_patience) {
+    progress_.Say("experiment: array job " + *job_ + " has not ended " +
+                  std::to_string(static_cast<int>(Cancel_patience)) +
+                  " s after it was cancelled");
+    over_ = true;
+  }
+  return state.running;
+}
 
-  Clock::time_point cancelled_at{}, answered_at = Clock::now();
-  bool killed = false;
+void Array_run::Take(const Replication_status& status) {
+  seen_.insert(status.replication);
+  total_seconds_ += status.seconds;
+  status.succeeded ? ++done_ : ++failed_;
+  if (!status.succeeded && !status.stopped) progress_.Say(Failure_line(status, folder_));
+  outcome_.ended.push_back(status);
+  changed_ = true;
+}
+
+void Array_run::Stop(int number) {
+  if (outcome_.signal == 0) {
+    // The tasks that wait are cancelled; those that run get TERM in their runner alone, which
+    // stops its replications and marks them stopped, as here.
+    outcome_.signal = number;
+    cancelled_at_ = Clock::now();
+    if (job_) Ask_to_stop(*job_);
+  } else if (job_ && !killed_) {
+    killed_ = true;
+    Cancel(*job_);
+  }
+  here_.Stop();
+}
+
+void Array_run::Kill_late() {
+  here_.Kill_late();
+  if (job_ && outcome_.signal != 0 && !killed_ && Since(cancelled_at_) > Stop_patience) {
+    killed_ = true;
+    Cancel(*job_);
+  }
+}
+
+std::optional<Run_outcome> Array_run::Run(const sigset_t& signals, const sigset_t& watched,
+                                          std::string& error) {
+  if (timed_) Time_first();
   while (true) {
-    bool changed = false;
-    for (int r = array.first; r <= plan.replications; ++r) {
-      Replication_status status;
-      if (seen.count(r) || !Read_status(folder, r, status)) continue;
-      take(status);
-      outcome.ended.push_back(status);
-      changed = true;
-      if (!status.succeeded && !status.stopped) progress.Say(Failure_line(status, folder));
+    while (std::optional<Replication_status> ended = here_.Reap(folder_, outcome_.signal != 0))
+      Take(*ended);
+    bool timing = !job_ && outcome_.signal == 0;
+    if (timing && (here_.Running() == 0 || Since(started_) >= patience_)) {
+      if (!Submit(error)) return std::nullopt;
+      timing = false;
     }
-    Array_state state = Look_at(*job);
-    if (state.answered) answered_at = Clock::now();
-    double mean = done + failed ? total_seconds / (done + failed) : 0.0;
+    int running = here_.Running();
     // A task counts as running until squeue sees it end, also past its last replication.
-    int running = std::min(state.running, plan.replications - done - failed);
-    progress.Show(done, running, failed, mean, changed);
-    if (state.answered && !state.active) break;
-    if (Since(answered_at) > Squeue_patience) {
-      progress.Say("experiment: squeue has not answered for " +
-                   std::to_string(static_cast<int>(Squeue_patience)) + " s; array job " + *job +
-                   " may still run");
-      break;
-    }
-    if (outcome.signal != 0 && Since(cancelled_at) > Cancel_patience) {
-      progress.Say("experiment: array job " + *job + " has not ended " +
-                   std::to_string(static_cast<int>(Cancel_patience)) +
-                   " s after it was cancelled");
-      break;
-    }
+    if (job_ && !over_)
+      running += std::min(Look_at_array(), plan_.replications - done_ - failed_ - running);
+    double mean = done_ + failed_ ? total_seconds_ / (done_ + failed_) : 0.0;
+    progress_.Show(done_, running, failed_, mean, changed_);
+    changed_ = false;
+    if (here_.Running() == 0 && (over_ || !job_)) break;
 
-    int number = sigtimedwait(&watched, nullptr, &Poll_period);
-    if (number == SIGINT || number == SIGTERM) {
-      if (outcome.signal == 0) {
-        // The tasks that wait are cancelled; those that run get TERM in their runner alone,
-        // which stops its replications and marks them stopped, as here.
-        outcome.signal = number;
-        cancelled_at = Clock::now();
-        Run_command({"scancel", "--state=PENDING", *job});
-        Run_command({"scancel", "--batch", "--signal=TERM", *job});
-      } else if (!killed) {
-        // A second one cancels the array outright: Slurm kills what is left.
-        killed = true;
-        Run_command({"scancel", *job});
-      }
-    }
-    if (outcome.signal != 0 && !killed && Since(cancelled_at) > Stop_patience) {
-      killed = true;
-      Run_command({"scancel", *job});
-    }
+    // While replication 1 is timed, its end wakes the runner too.
+    timespec wait = Timespec(timing ? patience_ - Since(started_) : Poll_period);
+    int number = sigtimedwait(timing ? &watched : &signals, nullptr, &wait);
+    if (number == SIGINT || number == SIGTERM) Stop(number);
+    Kill_late();
   }
-  progress.End();
+  progress_.End();
 
-  if (outcome.signal == 0) {
+  if (outcome_.signal == 0) {
     int missing = 0;
-    for (int r = array.first; r <= plan.replications; ++r) missing += seen.count(r) ? 0 : 1;
+    for (int r = array_.first; r <= plan_.replications; ++r) missing += seen_.count(r) ? 0 : 1;
     if (missing > 0)
-      progress.Say("experiment: array job " + *job + " ended without the status of " +
-                   std::to_string(missing) + " replication" + (missing == 1 ? "" : "s") +
-                   ", which count as not run (what its tasks wrote is in " +
-                   (folder / "slurm").string() + ")");
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+      progress_.Say("experiment: array job " + *job_ + " ended without the status of " +
+                    std::to_string(missing) + " replication" + (missing == 1 ? "" : "s") +
+                    ", which count as not run (what its tasks wrote is in " +
+                    (folder_ / "slurm").string() + ")");
   }
-  return outcome;
+  return outcome_;
 }
 
 }  // namespace
 
 std::optional<Run_outcome> Run_on_slurm(const Experiment_plan& plan, const fs::path& folder,
                                         const Slurm_options& options, std::string& error) {
-  Slurm_array array;
-  array.partition = options.partition;
-  array.per_task = std::min(options.per_task, plan.replications);
-  Run_outcome timed;
-  if (options.per_task == 0) {
-    int cores = Partition_cores(options.partition);
-    if (!options.partition.empty() && cores == 0) {
-      error = "sinfo knows no partition \"" + options.partition + "\" with cores";
-      return std::nullopt;
-    }
-    std::printf("%s: replication 1 here first, to time one\n", plan.name.c_str());
-    std::fflush(stdout);
-    timed = Run_replications(plan, folder, 1, 1, 1);
-    if (timed.signal || plan.replications == 1) return timed;
-    array.first = 2;
-    array.per_task = Default_per_task(plan.replications - 1,
-                                      timed.ended.empty() ? 0 : timed.ended[0].seconds, cores);
+  int cores = Partition_cores(options.partition);
+  bool timed = options.per_task == 0;
+  if (timed && !options.partition.empty() && cores == 0) {
+    error = "sinfo knows no partition \"" + options.partition + "\" with cores";
+    return std::nullopt;
   }
-  std::optional<Run_outcome> outcome = Run_array(plan, folder, array, error);
-  if (outcome) outcome->ended.insert(outcome->ended.begin(), timed.ended.begin(), timed.ended.end());
+  if (timed && plan.replications == 1) {
+    std::printf("%s: its one replication here\n", plan.name.c_str());
+    std::fflush(stdout);
+    return Run_replications(plan, folder, 1, 1, 1);
+  }
+
+  // INT and TERM are taken as they come, between looks at the array; CHLD too, for replication
+  // 1 here (see Start_replication).
+  sigset_t signals, watched, before;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  watched = signals;
+  sigaddset(&watched, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &watched, &before);
+  std::optional<Run_outcome> outcome =
+      Array_run(plan, folder, options, cores).Run(signals, watched, error);
+  // After an interrupt the signals stay blocked, so that a second Ctrl-C cannot cut the summary
+  // of the finished replications short.
+  if (!outcome || outcome->signal == 0) sigprocmask(SIG_SETMASK, &before, nullptr);
   return outcome;
 }

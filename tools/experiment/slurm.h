@@ -1,9 +1,6 @@
 #pragma once
-// An experiment's replications run as one Slurm job array: a batch script in the experiment's
-// folder, whose every task runs its stretch of the replications with the runner's own `run`
-// step (one after the other, each with its run folder and status), submitted through sbatch and
-// watched through squeue until none of its tasks is left. The folder must be on storage that
-// every node sees.
+// An experiment's replications run as one Slurm job array (see slurm_job.h), watched from here
+// until none of its tasks is left. The folder must be on storage that every node sees.
 #include <optional>
 #include <string>
 
@@ -16,11 +13,13 @@ struct Slurm_options {
 };
 
 // Runs the plan's replications as an array, shows the progress line while it runs and returns
-// the replications that ended. Without a number per task, replication 1 runs here first, as on
-// this machine, to time one: a task then gets enough replications to run for ten seconds or
-// more (Slurm starts about one task a second on a core), and the array no more tasks than the
-// partition has cores. Ctrl-C (or TERM) cancels the tasks that wait and has those that run stop
-// their replications, as they are stopped here; a second one has Slurm kill them. nullopt, with
+// the replications that ended. Without a number per task, replication 1 runs here first, to time
+// one: a task then gets enough replications to run for ten seconds or more (Slurm starts about
+// one task a second on a core), and the array no more tasks than the partition has cores. A
+// replication 1 that runs longer than the time below which its time would change the choice
+// goes on here beside the array, which is submitted at once. Ctrl-C (or TERM) stops the
+// replications here, cancels the tasks that wait and has those that run stop their
+// replications, as they are stopped here; a second one has Slurm kill them. nullopt, with
 // `error` set, when the array cannot be submitted.
 std::optional<Run_outcome> Run_on_slurm(const Experiment_plan& plan, const fs::path& folder,
                                         const Slurm_options& options, std::string& error);

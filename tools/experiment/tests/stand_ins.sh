@@ -4,6 +4,10 @@
 #                                program refuses (exit code 2)
 #   slow_shop BARBERSHOP         ./slow-shop, whose replications from 5 on last a minute unless
 #                                they are stopped; each writes its pid into its run folder
+#   late_first BARBERSHOP        late/barbershop, the shop under its own name, whose replication 1
+#                                ends only once replication 2 has ended (after a minute at most)
+#   slow_first BARBERSHOP        ./slow-first, whose replication 1 lasts a minute unless it is
+#                                stopped; it writes its pid into its run folder
 #   interrupt RUNNER DIR R...    Ctrl-C to the runner's pid once 4 replications of DIR have ended
 #                                and replications R... have started; its exit code in $status,
 #                                and none of R... may still run
@@ -24,6 +28,29 @@ echo \$\$ > pid
 exec "$1"
 SCRIPT
   chmod +x slow-shop
+}
+
+late_first() {
+  mkdir -p late
+  cat >late/barbershop <<SCRIPT
+#!/bin/sh
+if [ "\$TALON_REPLICATION" = 1 ]; then
+  i=0
+  while [ ! -e ../2/status.json ] && [ \$i -lt 600 ]; do sleep 0.1; i=\$((i + 1)); done
+fi
+exec "$1"
+SCRIPT
+  chmod +x late/barbershop
+}
+
+slow_first() {
+  cat >slow-first <<SCRIPT
+#!/bin/sh
+echo \$\$ > pid
+[ "\$TALON_REPLICATION" = 1 ] && sleep 60
+exec "$1"
+SCRIPT
+  chmod +x slow-first
 }
 
 interrupt() {
