@@ -31,9 +31,14 @@ Window watched = 0;
 bool destroyed = false;
 XErrorHandler other_errors = nullptr;
 
-// A request on the window after another program destroyed it: the error is only noted, as the
-// handler runs inside Xlib, which SDL may have left half way through its work. Other errors are
-// SDL's, as before.
+// A request on the window after it was destroyed: the error is only noted, as the handler runs
+// inside Xlib, which SDL may have left half way through its work. Other errors go to the handler
+// that was there before, Xlib's own.
+//
+// The handler is installed before SDL connects, so that SDL's own, which passes every error on to
+// the one it found, and which it puts back when it shuts down, both come back here: SDL's second
+// connection wakes its waiting thread with a message sent to the window, and one sent just before
+// the window is closed meets it destroyed; the error is read only as SDL closes that connection.
 int Error(Display* display, XErrorEvent* error) {
   if (error->resourceid == watched &&
       (error->error_code == BadWindow || error->error_code == BadDrawable)) {
@@ -53,9 +58,13 @@ bool Shown_through_x11() {
 void Watch_x11_connection(void (*lost)(const char* why)) {
   auto set_io_error_handler =
       reinterpret_cast<decltype(&XSetIOErrorHandler)>(Xlib_symbol("XSetIOErrorHandler"));
-  if (set_io_error_handler == nullptr) return;
+  auto set_error_handler =
+      reinterpret_cast<decltype(&XSetErrorHandler)>(Xlib_symbol("XSetErrorHandler"));
+  if (set_io_error_handler == nullptr || set_error_handler == nullptr) return;
   lost_display = lost;
   set_io_error_handler(Connection_lost);
+  XErrorHandler before = set_error_handler(Error);
+  if (before != Error) other_errors = before;
 }
 
 void Watch_x11_window(SDL_Window* window) {
@@ -65,17 +74,11 @@ void Watch_x11_window(SDL_Window* window) {
   if (sdl == nullptr) return;
   auto window_info = reinterpret_cast<decltype(&SDL_GetWindowWMInfo)>(
       Library_symbol(sdl, "SDL_GetWindowWMInfo", error));
-  auto set_error_handler =
-      reinterpret_cast<decltype(&XSetErrorHandler)>(Xlib_symbol("XSetErrorHandler"));
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!window_info || !set_error_handler || !window_info(window, &info) ||
-      info.subsystem != SDL_SYSWM_X11)
-    return;
+  if (!window_info || !window_info(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   watched = info.info.x11.window;
   destroyed = false;
-  XErrorHandler before = set_error_handler(Error);
-  if (before != Error) other_errors = before;
 }
 
 bool X11_window_destroyed() { return destroyed; }

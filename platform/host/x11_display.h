@@ -14,8 +14,8 @@ bool Shown_through_x11();
 // Nothing is changed for a display of another kind, which Xlib does not serve.
 void Watch_x11_connection(void (*lost)(const char* why));
 
-// The window, once open: the errors of requests on it after another program destroyed it are
-// taken, not passed on to SDL, and X11_window_destroyed says so when the SDL call that met them
-// has returned.
+// The window, once open: the errors of requests on it after it was destroyed (by another program,
+// or by the host as it closes the window) are taken, not passed on to Xlib's handler, which ends
+// the process; X11_window_destroyed says so when the SDL call that met them has returned.
 void Watch_x11_window(SDL_Window* window);
 bool X11_window_destroyed();
