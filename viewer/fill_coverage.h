@@ -68,10 +68,34 @@ inline Screen_box Box_of(Listed_face& entry) {
   return entry.box;
 }
 
-inline bool Within(const Screen_box& box, const Screen_box& outer) {
-  return outer.Known() && box.x_min >= outer.x_min && box.x_max <= outer.x_max &&
-         box.y_min >= outer.y_min && box.y_max <= outer.y_max;
-}
+// The boxes last found covered, which stay covered while the list is filled. Copies of a picture
+// waiting on top of each other give runs of faces with equal keys, which keep their order in the
+// list: the faces of one copy, then the same faces of the next, so that the same few boxes come
+// round in turns. A box within one of them is covered too, without a look at its rows.
+class Covered_boxes {
+ public:
+  bool Hold(const Screen_box& box) const {
+    for (const Screen_box& covered : boxes_) {
+      if (Within(box, covered)) return true;
+    }
+    return false;
+  }
+  void Add(const Screen_box& box) {
+    boxes_[next_] = box;
+    next_ = (next_ + 1) % Kept;
+  }
+
+ private:
+  static constexpr int Kept = 4;
+  static bool Within(const Screen_box& box, const Screen_box& outer) {
+    return box.x_min >= outer.x_min && box.x_max <= outer.x_max && box.y_min >= outer.y_min &&
+           box.y_max <= outer.y_max;
+  }
+  // A place not taken yet: no known box lies within it, as none has x_min above x_max.
+  static constexpr Screen_box None = {INT16_MAX, INT16_MIN, INT16_MAX, INT16_MIN};
+  Screen_box boxes_[Kept] = {None, None, None, None};
+  int next_ = 0;
+};
 
 // A plain list's faces lie far apart in memory, and each is read: the loads of those a few ahead
 // are started early. Draw_frame's entries lie in a row, and most of their faces are not read.
@@ -82,12 +106,10 @@ inline void Read_ahead(const std::vector<Listed_face>&, size_t) {}
 
 // Calls fill(face) for the faces of the list whose boxes are not covered, from the last to the
 // first, until the page is covered. (A face found hidden stays so: the faces drawn after it only
-// cover more.) Counts the faces in Page.faces and those passed over in Page.hidden. The faces
-// next to each other in the list often stand in one place (copies of a picture waiting on top
-// of each other), so a box within the one last found covered is known to be covered too.
+// cover more.) Counts the faces in Page.faces and those passed over in Page.hidden.
 template <typename List, typename Fill>
 void Nearest_first(List& list, Fill fill) {
-  Screen_box covered;  // none yet
+  Covered_boxes covered;
   size_t i = list.size();
   while (i-- > 0) {
     const Face* const face = Face_to_draw(list[i]);
@@ -100,11 +122,11 @@ void Nearest_first(List& list, Fill fill) {
     Read_ahead(list, i);
     ++Page.faces;
     const Screen_box box = Box_of(list[i]);
-    if (Within(box, covered)) {
+    if (covered.Hold(box)) {
       ++Page.hidden;
     } else if (Box_covered(box.x_min, box.x_max, box.y_min, box.y_max)) {
       ++Page.hidden;
-      covered = box;
+      covered.Add(box);
     } else {
       fill(*face);
     }
