@@ -20,6 +20,7 @@
 #include "testing/files.h"
 #include "viewer/display.h"
 #include "viewer/fill.h"
+#include "viewer/tests/display_page.h"
 #include "viewer/tests/fill_corners.h"
 #include "viewer/tests/pipeline_scene.h"
 
@@ -177,6 +178,60 @@ TEST(Fill_pictures, AListOfFacesIsDrawnAsFaceByFace) {
             << (chained ? "chain-4" : "unchained") << (lanes ? ", AVX2" : "")
             << (order == List_order::Painted ? ", painted" : ", nearest first");
       }
+    }
+  }
+  Fill_with_avx2 = avx2;
+  Fill_list_order = List_order::Chosen;
+}
+
+// Filled nearest first, a face is passed over where its box lies within the box of one found
+// covered before it, so that copies of a picture on top of each other cost little. A face whose box
+// reaches a pixel past such a box, on any of its four sides, is still drawn where it shows: behind
+// a square, a face whose box is the square's pixels exactly (found covered, its box kept), then one
+// grown by a pixel. Seven small faces in front fill the lanes' batch, so that the square is drawn
+// before the others are looked at, with AVX2 too.
+TEST(Fill_pictures, AFaceReachingPastACoveredBoxIsDrawn) {
+  harness::Power_on();
+  Set_unchained_mode();
+  auto rectangle = [](int x0, int y0, int x1, int y1, uint8_t colour) {
+    return std::make_unique<Corner_face>(
+        std::vector<Corner>{{static_cast<int16_t>(x0), static_cast<int16_t>(y0), 50},
+                            {static_cast<int16_t>(x1), static_cast<int16_t>(y0), 50},
+                            {static_cast<int16_t>(x1), static_cast<int16_t>(y1), 50},
+                            {static_cast<int16_t>(x0), static_cast<int16_t>(y1), 50}},
+        colour);
+  };
+  const auto square = rectangle(40, 40, 120, 100, 1);
+  Clear_page();
+  Fill_face(square->face());
+  // The square's pixels.
+  const std::vector<uint8_t> page = Read_page();
+  int x0 = Screen_width, x1 = -1, y0 = Screen_height, y1 = -1;
+  for (int y = 0; y < Screen_height; ++y) {
+    for (int x = 0; x < Screen_width; ++x) {
+      if (Pixel(page, x, y) != 1) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  const auto hidden = rectangle(x0, y0, x1, y1, 2);
+  std::vector<std::unique_ptr<Corner_face>> in_front;
+  for (int i = 0; i < 7; ++i) in_front.push_back(rectangle(200 + 10 * i, 200, 205 + 10 * i, 205, 3));
+  const bool avx2 = Fill_with_avx2;
+  Fill_list_order = List_order::Nearest_first;
+  for (const int side : {0, 1, 2, 3}) {
+    const auto grown = rectangle(x0 - (side == 0), y0 - (side == 1), x1 + (side == 2),
+                                 y1 + (side == 3), 4);
+    std::vector<const Face*> list = {&grown->face(), &hidden->face(), &square->face()};
+    for (const auto& face : in_front) list.push_back(&face->face());
+    Clear_page();
+    for (const Face* face : list) Fill_face(*face);
+    const uint64_t painted = Page_hash();
+    for (const bool lanes : {false, true}) {
+      if (lanes && !avx2) continue;
+      Fill_with_avx2 = lanes;
+      Clear_page();
+      Fill_faces(list);
+      EXPECT_EQ(Page_hash(), painted) << "grown on side " << side << (lanes ? ", AVX2" : "");
     }
   }
   Fill_with_avx2 = avx2;
