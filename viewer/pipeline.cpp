@@ -116,6 +116,10 @@ bool Faces_eye(const Face& face) {
   return d > 0;
 }
 
+// Whether Classify_faces finds the screen boxes of the faces it looks at: where the fill is about
+// to fill nearest first (asked once a frame, not for every face).
+bool find_boxes = false;
+
 // The depth key and the clip test of a face that turns towards the eye.
 void Classify_facing_face(Face& face) {
   face.drawn = true;
@@ -124,7 +128,7 @@ void Classify_facing_face(Face& face) {
   uint8_t clip_and = 0xFF;
   // Its corners may have moved: its screen box is found again, here where the fill is about to
   // fill nearest first and the corners are read anyway, else by the fill if it needs it.
-  const bool box = Fill_uses_boxes();
+  const bool box = find_boxes;
   int32_t x_min = INT16_MAX, x_max = INT16_MIN, y_min = INT16_MAX, y_max = INT16_MIN;
   for (const Ring_node* node = face.ring; node != nullptr; node = node->next) {
     const Vertex& v = *node->vertex;
@@ -245,6 +249,7 @@ void Classify_face_list(Face* faces, [[maybe_unused]] bool avx2) {
 }
 
 void Classify_faces() {
+  find_boxes = Fill_uses_boxes();
   if (View.changed) Classified.all = true;
   for (object3d* object = World_list; object != nullptr; object = object->next) {
     Classify_object(*object);
