@@ -111,7 +111,9 @@ void Array_run::Time_first() {
 }
 
 bool Array_run::Submit(std::string& error) {
-  if (timed_ && here_.Running() == 0 && !outcome_.ended.empty())
+  // A replication 1 that failed says nothing of how long one takes (it may have ended at once):
+  // the array keeps the least per task.
+  if (timed_ && here_.Running() == 0 && !outcome_.ended.empty() && outcome_.ended[0].succeeded)
     array_.per_task =
         Default_per_task(plan_.replications - 1, outcome_.ended[0].seconds, cores_);
   job_ = Submit_array(plan_, folder_, array_, error);

@@ -6,7 +6,8 @@
 # - with the runner's own choice of replications per task, replication 1 runs here first to time
 #   one: the barber's shop, quick, then has one task of the other 11; a replication 1 that takes
 #   long has the array go at once while it goes on here; both give the local run's summary;
-# - a replication made to fail by a bad setting is named with its exit code;
+# - a replication made to fail by a bad setting is named with its exit code; a replication 1
+#   that fails leaves the array its fewest replications per task;
 # - Ctrl-C cancels the array, its running replications stop, the summary has those that ended;
 #   so too for a replication 1 still running here;
 # - a submission that Slurm refuses, and no sbatch at all: a line and exit code 2.
@@ -88,6 +89,19 @@ grep -q "^experiment: replication 7 failed with exit code 2 (talon: TALON_SCALE=
   fail "the failure was told as: $(cat faulty.err)"
 grep -q '^12 replications: 11 succeeded, 1 failed (7);' faulty.out || fail "the runner says $(cat faulty.out)"
 grep -q '"exit code": 2' faulty/summary.json || fail "summary.json does not name the failure"
+
+# A replication 1 that fails at once says nothing of how long one takes: the array keeps the
+# fewest replications per task, rather than all eleven in one task.
+faulty_shop "$barbershop" 1
+status=0
+"$experiment" ./shop-with-a-fault --replications 12 --slurm --out failed_first >failed_first.out \
+  2>failed_first.err || status=$?
+[ "$status" -eq 1 ] || fail "a failed replication 1: exit code $status, expected 1"
+grep -q '^shop-with-a-fault: replications 2 to 12 as Slurm array job [0-9]*, ' failed_first.out &&
+  ! grep -q ', 1 task of 11$' failed_first.out ||
+  fail "a failed replication 1 set the tasks: $(cat failed_first.out)"
+grep -q '^12 replications: 11 succeeded, 1 failed (1);' failed_first.out ||
+  fail "with a failed replication 1 the runner says $(cat failed_first.out)"
 
 # A task for each replication, all running at once.
 slow_shop "$barbershop"

@@ -1,7 +1,7 @@
 # Sourced by the runner's tests, after the file that defines `fail`: stand-ins for the barber's
 # shop, and the Ctrl-C that stops an experiment of them.
-#   faulty_shop BARBERSHOP       ./shop-with-a-fault, whose replication 7 gets a setting its
-#                                program refuses (exit code 2)
+#   faulty_shop BARBERSHOP [R]   ./shop-with-a-fault, whose replication R (default 7) gets a
+#                                setting its program refuses (exit code 2)
 #   slow_shop BARBERSHOP         ./slow-shop, whose replications from 5 on last a minute unless
 #                                they are stopped; each writes its pid into its run folder
 #   late_first BARBERSHOP        late/barbershop, the shop under its own name, whose replication 1
@@ -14,7 +14,7 @@
 faulty_shop() {
   cat >shop-with-a-fault <<SCRIPT
 #!/bin/sh
-[ "\$TALON_REPLICATION" = 7 ] && export TALON_SCALE=0
+[ "\$TALON_REPLICATION" = ${2:-7} ] && export TALON_SCALE=0
 exec "$1"
 SCRIPT
   chmod +x shop-with-a-fault
