@@ -110,7 +110,9 @@ TEST(Headless, FailedShotKeepsTheOlderPicture) {
 
 // Ctrl-C or TERM while a file is being replaced: one line, the shell's code for the signal, the
 // old file as it was and no temporary file left. The beam is paced at one retrace a second, and
-// the signal is acted on all the same within a fifth of a second.
+// the signal is acted on all the same within a fifth of a second: timed to the line that says
+// the run has stopped, as what the process does after it (the sanitizers' checks at its exit, on
+// a busy machine) is no part of how soon the signal is acted on.
 TEST(Headless, InterruptEndsTheRunAndKeepsFilesBeingReplaced) {
   for (int signal_number : {SIGINT, SIGTERM}) {
     Write_file("replaced.txt", "old");
@@ -131,9 +133,12 @@ TEST(Headless, InterruptEndsTheRunAndKeepsFilesBeingReplaced) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     auto signalled = std::chrono::steady_clock::now();
     kill(probe, signal_number);
+    while (Read_file("stderr.txt").find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() - signalled < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LE(std::chrono::steady_clock::now() - signalled, std::chrono::milliseconds(200));
     int status = 0;
     waitpid(probe, &status, 0);
-    EXPECT_LE(std::chrono::steady_clock::now() - signalled, std::chrono::milliseconds(200));
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal_number;
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
     EXPECT_EQ(Read_file("stderr.txt"), "talon: interrupted\n");
