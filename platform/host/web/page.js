@@ -342,8 +342,10 @@
     give(() => bytes.forEach((byte) => Module._talon_web_key(byte)));
   });
 
-  // ---- The mouse: under pointer lock its motion and buttons are the driver's.
-  let locked = false;
+  // ---- The mouse: under pointer lock its motion and buttons are the driver's. The lock is asked
+  // of the document itself: its change event comes a task later than the lock, and the moves made
+  // in between would be lost.
+  const locked = () => document.pointerLockElement === canvas;
   let buttons = 0;
   const Button_bits = [1, 4, 2];  // left, middle, right
   function sendButtons() {
@@ -353,7 +355,7 @@
     startSound();
     event.preventDefault();
     canvas.focus();
-    if (!locked) {
+    if (!locked()) {
       // The click that takes the mouse is not passed on.
       if (canvas.requestPointerLock) canvas.requestPointerLock();
       return;
@@ -362,24 +364,23 @@
     sendButtons();
   });
   canvas.addEventListener('mouseup', (event) => {
-    if (!locked) return;
+    if (!locked()) return;
     buttons &= ~(Button_bits[event.button] || 0);
     sendButtons();
   });
   canvas.addEventListener('mousemove', (event) => {
-    if (!locked || (event.movementX === 0 && event.movementY === 0)) return;
+    if (!locked() || (event.movementX === 0 && event.movementY === 0)) return;
     give(() => Module._talon_web_mouse_move(event.movementX, event.movementY));
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   document.addEventListener('pointerlockchange', () => {
-    locked = document.pointerLockElement === canvas;
-    if (!locked && buttons !== 0) {
+    if (!locked() && buttons !== 0) {
       buttons = 0;
       sendButtons();
     }
   });
   canvas.addEventListener('blur', () => {
-    if (locked) document.exitPointerLock();
+    if (locked()) document.exitPointerLock();
   });
 
   // ---- A gamepad as the CyberMan, read at each of the browser's turns.
