@@ -12,9 +12,16 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${talon_site})
 set(talon_web_host ${PROJECT_SOURCE_DIR}/platform/host/web)
 
 # The program's loop yields to the browser through Asyncify, from the two waits of the page's
-# host; a halt ends the run with its exit code, which the page shows.
+# host; a halt ends the run with its exit code, which the page shows. Asyncify instruments every
+# function that may reach a wait, and takes every call through a pointer for one that may. The
+# C++ library's operator new (which would call a new-handler through a pointer) and its throw
+# helpers (which call into the exception library) thus made every function that allocates or
+# may throw look as if it waited: the fill, the face sort and the classification among them.
+# Neither can wait (an allocation returns or fails; a throw leaves by the browser's exception,
+# not by Asyncify), so they are left out; every other call through a pointer may still wait.
 set(talon_web_link_options
   -sASYNCIFY -sASYNCIFY_IMPORTS=[talon_web_wait,talon_web_read_line]
+  "-sASYNCIFY_REMOVE=[\"operator new*\",\"std::__2::__throw_*\"]"
   -sASYNCIFY_STACK_SIZE=262144 -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
   -fexceptions -sEXPORTED_RUNTIME_METHODS=[FS,ENV]
   "SHELL:--js-library ${talon_web_host}/host_imports.js"
