@@ -6,8 +6,10 @@ set(talon_site ${CMAKE_BINARY_DIR}/site)
 
 # WebAssembly's vector instructions for the loops the compiler finds, and its bulk memory ones for
 # copies and fills (a page cleared is one instruction); every browser of the last years has both.
-add_compile_options(-msimd128 -mbulk-memory)
-add_link_options(-msimd128 -mbulk-memory)
+# The program is compiled as a whole when linked (-flto), so that the small functions of one file
+# are inlined where another calls them, as the native build's compiler does within a file.
+add_compile_options(-msimd128 -mbulk-memory -flto)
+add_link_options(-msimd128 -mbulk-memory -flto)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${talon_site})
 set(talon_web_host ${PROJECT_SOURCE_DIR}/platform/host/web)
 
