@@ -4,9 +4,14 @@
 // program's thread took (which a machine busy with other work disturbs less); the size of each
 // program's files, raw and gzipped; and the time from opening each page to its first picture.
 //   node bench/web_speed.mjs [--rounds N] [--frames N] [--site DIR]... [--cpus LIST]
+//                            [--browser-cpus LIST]
 // Needs build/ (native) and build-web/ (./run --web or scripts/web.sh build). Each --site adds a
-// web build to compare (the first is build-web/site unless given); --cpus pins the native
-// program and the browser to those processors (taskset), so that they compete for the same ones.
+// web build to compare (the first is build-web/site unless given). --cpus pins the native program
+// and the whole browser to those processors (taskset), so that the page pays for the browser's
+// own work (its compositor, which the page's main thread waits for, and its other processes) on
+// the processors the native program has. --browser-cpus LIST puts all of the browser but the
+// page's main thread, which runs the program, on other processors instead: on a busy machine the
+// page then mostly waits for its compositor there. The machine's load is given before and after.
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync,
          chmodSync } from 'node:fs';
@@ -19,20 +24,29 @@ import { chromiumPath, launch, runPage } from '../web/browser.mjs';
 import { serve } from '../web/serve.mjs';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const options = { rounds: 5, frames: 6000, sites: [], cpus: null };
+const options = { rounds: 5, frames: 6000, sites: [], cpus: null, browserCpus: null };
 for (let i = 2; i < process.argv.length; i += 2) {
   const [name, value] = [process.argv[i], process.argv[i + 1]];
   if (name === '--rounds') options.rounds = Number(value);
   else if (name === '--frames') options.frames = Number(value);
   else if (name === '--site') options.sites.push(path.resolve(value));
   else if (name === '--cpus') options.cpus = value;
+  else if (name === '--browser-cpus') options.browserCpus = value;
   else {
     console.error('usage: node bench/web_speed.mjs [--rounds N] [--frames N] [--site DIR]... ' +
-                  '[--cpus LIST]');
+                  '[--cpus LIST] [--browser-cpus LIST]');
     process.exit(2);
   }
 }
 if (options.sites.length === 0) options.sites.push(path.join(top, 'build-web', 'site'));
+if (options.browserCpus !== null && !options.cpus) {
+  console.error('web_speed: --browser-cpus needs --cpus');
+  process.exit(2);
+}
+
+const browserCpus = options.browserCpus ?? options.cpus;
+const load = () => os.loadavg().map((n) => n.toFixed(1)).join(' ');
+const loadBefore = load();
 
 const work = mkdtempSync(path.join(os.tmpdir(), 'talon-web-speed-'));
 const programs = ['torus', 'carline'];
@@ -66,13 +80,27 @@ function native(program) {
 let executable = chromiumPath();
 if (options.cpus) {
   const wrapper = path.join(work, 'chromium');
-  writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${options.cpus} ${executable} "$@"\n`);
+  writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${browserCpus} ${executable} "$@"\n`);
   chmodSync(wrapper, 0o755);
   executable = wrapper;
 }
 const browser = await launch(executable);
 const servers = await Promise.all(options.sites.map((site) => serve([site, work])));
 const base = servers.map((server) => `http://127.0.0.1:${server.address().port}/`);
+
+// The main thread of every page's process (a renderer's main thread is the process's first, whose
+// thread id is the process id) on the --cpus; the process's other threads stay where they were.
+async function pinPrograms() {
+  if (!options.cpus || browserCpus === options.cpus) return;
+  const session = await browser.target().createCDPSession();
+  const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+  await session.detach();
+  for (const process of processInfo.filter((p) => p.type === 'renderer')) {
+    const pinned = spawnSync('taskset', ['-p', '-c', options.cpus, String(process.id)],
+                             { encoding: 'utf8' });
+    if (pinned.status !== 0) throw new Error(`taskset -p ${process.id}: ${pinned.stderr.trim()}`);
+  }
+}
 
 // The page's seconds from its first picture in graphics to the end of the run, and the
 // processor seconds its main thread (the program's) spent on tasks meanwhile.
@@ -83,6 +111,7 @@ async function page(site, program) {
   const shown = await runPage(browser, `${base[site]}${program}.html?script=speed.txt&rate=0`, {
     timeout: 600000,
     during: async (tab) => {
+      await pinPrograms();
       const session = await tab.createCDPSession();
       await session.send('Performance.enable', { timeDomain: 'threadTicks' });
       await tab.waitForFunction(() => window.talonPage.firstGraphics !== null, { polling: 5 });
@@ -113,6 +142,11 @@ for (let round = 0; round < options.rounds; ++round) {
 
 console.log(`frames per second, best of ${options.rounds} interleaved rounds of ` +
             `${options.frames} frames (page: from its first picture in graphics to the end)`);
+if (options.cpus) {
+  console.log(`native and the page's program thread on processors ${options.cpus}, the rest of ` +
+              `the browser on ${browserCpus}`);
+}
+console.log(`load average (1, 5, 15 minutes) before ${loadBefore}, after ${load()}`);
 for (const kind of ['wall', 'cpu']) {
   console.log(kind === 'wall' ? ' by the clock' : ' by the processor time of the program\'s thread');
   for (const program of programs) {
