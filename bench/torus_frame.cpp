@@ -186,7 +186,7 @@ BENCHMARK(BM_Sort_sorted);
 void BM_Fill_faces(benchmark::State& state) {
   Scene();
   long before = Allocations();
-  for (auto _ : state) Fill_listed_faces(Listed_faces());
+  for (auto _ : state) Fill_listed_faces(Listed_faces(), &Listed_runs());
   Count_allocations(state, before);
 }
 BENCHMARK(BM_Fill_faces);

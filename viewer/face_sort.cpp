@@ -26,6 +26,16 @@ std::vector<Listed_face> scratch;
 std::vector<const Face*> to_draw;
 bool to_draw_known = false;  // to_draw holds the drawn faces of `order`
 std::vector<Face*> relinked;  // the new order for Reorder_draw_list
+// The run boxes of `order` (fill.h), one for each Run_length entries of it.
+std::vector<Run_box> runs;
+
+// Forgets the boxes of the runs that hold entries from `from` to `end` of `order`.
+void Forget_runs(size_t from, size_t end) {
+  if (from >= end) return;
+  for (size_t run = from / Run_length; run <= (end - 1) / Run_length; ++run) {
+    runs[run].known = false;
+  }
+}
 
 // Whether `order` stands as the draw list does since the last sort, less the keys and drawn
 // flags that the classification changed since: the list has not been changed since by anyone
@@ -226,6 +236,7 @@ void Keep_room() {
   scratch.reserve(room);
   stretch.reserve(room);
   moved.reserve(room);
+  runs.reserve(room / Run_length + 1);
   moved_spare.reserve(room);
   relinked.reserve(room);
   stretch_faces.reserve(room);
@@ -316,6 +327,7 @@ void Sort_noted_faces() {
       if (ahead == 0) break;
     }
     std::copy(stretch.begin(), stretch.end(), order.begin() + static_cast<long>(from));
+    Forget_runs(from, from + stretch.size());
     stretch_faces.resize(stretch.size());
     for (size_t i = 0; i < stretch.size(); ++i) stretch_faces[i] = stretch[i].face;
     Reorder_draw_stretch(from, stretch_faces.data(), stretch_faces.size());
@@ -358,6 +370,7 @@ void Sort_faces() {
   });
   scratch.resize(n);
   std::swap(order, scratch);
+  runs.assign((n + Run_length - 1) / Run_length, Run_box{});
   if (descents == 0) {
     if (!as_before) Relink();
     return Sorted();
@@ -396,3 +409,5 @@ const std::vector<const Face*>& Faces_to_draw() {
 }
 
 std::vector<Listed_face>& Listed_faces() { return order; }
+
+std::vector<Run_box>& Listed_runs() { return runs; }

@@ -927,7 +927,12 @@ void Fill_any(List& list) {
 
 void Fill_faces(const std::vector<const Face*>& faces) { Fill_any(faces); }
 
-void Fill_listed_faces(std::vector<Listed_face>& list) { Fill_any(list); }
+void Fill_listed_faces(std::vector<Listed_face>& list, std::vector<Run_box>* runs) {
+  fill_coverage::Runs = runs != nullptr && runs->size() == fill_coverage::Runs_of(list) ? runs
+                                                                                     : nullptr;
+  Fill_any(list);
+  fill_coverage::Runs = nullptr;
+}
 
 bool Fill_uses_boxes() {
   return Fill_list_order == List_order::Chosen ? order_choice.nearest_first

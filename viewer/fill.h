@@ -2,6 +2,7 @@
 // The rasteriser: fills one projected face on the drawing page by an even-odd scan of horizontal
 // bands, cutting it where its depth falls below the near limit. It reads only the screen side of
 // the vertices (x, y, depth) and the face's palette index.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -65,10 +66,26 @@ struct Listed_face {
   Face* face;
 };
 
+// The entries of Draw_frame's list by runs of Run_length, from the first: the box that holds the
+// screen boxes of a run's drawn faces and how many they are, where known. The sort forgets a
+// run's box where it rewrites one of its entries.
+constexpr size_t Run_length = 64;
+struct Run_box {
+  bool known = false;
+  uint8_t drawn = 0;
+  // Frames left before the box is looked at again, after it was found not covered: a run that
+  // shows costs the look at its box once in a while, not every frame.
+  uint8_t wait = 0;
+  Screen_box box;
+};
+
 // Fill_faces for the drawn faces of Draw_frame's list, whose corners stay where they are until
 // Classify_faces looks at them again: filling them nearest first, the fill keeps each face's
 // screen box in its entry, and passes over a face that nearer ones hide without reading it.
-void Fill_listed_faces(std::vector<Listed_face>& list);
+// Given the list's runs, it keeps their boxes too, and passes over a run whose box nearer faces
+// cover without a look at its entries: still faces hidden behind others cost little from frame
+// to frame.
+void Fill_listed_faces(std::vector<Listed_face>& list, std::vector<Run_box>* runs = nullptr);
 
 // Whether the next list is likely to be filled nearest first, so that its faces' screen boxes
 // are wanted.

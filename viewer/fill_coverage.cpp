@@ -6,6 +6,26 @@
 namespace fill_coverage {
 
 Coverage Page;
+std::vector<Run_box>* Runs = nullptr;
+
+Run_box Run_box_of(std::vector<Listed_face>& list, size_t first, size_t end) {
+  int32_t x_min = INT16_MAX, x_max = INT16_MIN, y_min = INT16_MAX, y_max = INT16_MIN;
+  uint8_t drawn = 0;
+  for (size_t i = first; i < end; ++i) {
+    if (!list[i].drawn) continue;
+    ++drawn;
+    const Screen_box box = Box_of(list[i]);
+    x_min = std::min<int32_t>(x_min, box.x_min);
+    x_max = std::max<int32_t>(x_max, box.x_max);
+    y_min = std::min<int32_t>(y_min, box.y_min);
+    y_max = std::max<int32_t>(y_max, box.y_max);
+  }
+  // With no face drawn the box holds no pixel: x_min above x_max, which Box_covered finds
+  // covered.
+  return {true, drawn, 0,
+          {static_cast<int16_t>(x_min), static_cast<int16_t>(x_max), static_cast<int16_t>(y_min),
+           static_cast<int16_t>(y_max)}};
+}
 
 void Reset() {
   std::memset(Page.bits, 0, sizeof Page.bits);

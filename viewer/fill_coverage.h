@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/object3d.h"
@@ -104,32 +105,89 @@ inline void Read_ahead(const std::vector<const Face*>& faces, size_t i) {
 }
 inline void Read_ahead(const std::vector<Listed_face>&, size_t) {}
 
+// The run boxes of Draw_frame's list while Fill_listed_faces fills it, where it has them.
+extern std::vector<Run_box>* Runs;
+
+inline size_t Runs_of(const std::vector<Listed_face>& list) {
+  return (list.size() + Run_length - 1) / Run_length;
+}
+
+// The box of the run of entries from `first` to `end`, their screen boxes found where not known.
+Run_box Run_box_of(std::vector<Listed_face>& list, size_t first, size_t end);
+
+// Nearest_first's look at the face of list[i]: fill(face) unless the face is not drawn or its box
+// is covered. False where the page is covered already: then it and the faces before it are
+// counted passed over, and the list is done.
+template <typename List, typename Fill>
+[[gnu::always_inline]] inline bool Look_at(List& list, size_t i, Covered_boxes& covered,
+                                           Fill& fill) {
+  const Face* const face = Face_to_draw(list[i]);
+  if (face == nullptr) return true;
+  if (Page_covered()) {
+    Page.faces += i + 1;
+    Page.hidden += i + 1;
+    return false;
+  }
+  Read_ahead(list, i);
+  ++Page.faces;
+  const Screen_box box = Box_of(list[i]);
+  if (covered.Hold(box)) {
+    ++Page.hidden;
+  } else if (Box_covered(box.x_min, box.x_max, box.y_min, box.y_max)) {
+    ++Page.hidden;
+    covered.Add(box);
+  } else {
+    fill(*face);
+  }
+  return true;
+}
+
+// Frames a run whose box was found not covered is filled face by face before its box is looked
+// at again (Run_box::wait).
+constexpr uint8_t Run_wait = 7;
+
+// Nearest_first by runs, for Draw_frame's list with its run boxes: a run whose box is covered
+// is passed over whole, as each of its drawn faces, whose boxes lie within that box, would be.
+// The box is kept from frame to frame until the sort rewrites one of the run's entries, so that
+// the many faces standing still behind nearer ones cost one look a run. Gives the pixels and
+// counts the faces as the look at each face does.
+template <typename Fill>
+void Nearest_first_by_runs(std::vector<Listed_face>& list, std::vector<Run_box>& runs,
+                           Covered_boxes& covered, Fill& fill) {
+  for (size_t run = runs.size(); run-- > 0;) {
+    const size_t first = run * Run_length;
+    const size_t end = std::min(list.size(), first + Run_length);
+    Run_box& whole = runs[run];
+    if (whole.wait > 0) {
+      --whole.wait;
+    } else if (!Page_covered()) {
+      if (!whole.known) whole = Run_box_of(list, first, end);
+      const Screen_box& box = whole.box;
+      if (covered.Hold(box) || Box_covered(box.x_min, box.x_max, box.y_min, box.y_max)) {
+        Page.faces += whole.drawn;
+        Page.hidden += whole.drawn;
+        if (box.Known()) covered.Add(box);
+        continue;
+      }
+      whole.wait = Run_wait;
+    }
+    for (size_t i = end; i-- > first;) {
+      if (!Look_at(list, i, covered, fill)) return;
+    }
+  }
+}
+
 // Calls fill(face) for the faces of the list whose boxes are not covered, from the last to the
 // first, until the page is covered. (A face found hidden stays so: the faces drawn after it only
 // cover more.) Counts the faces in Page.faces and those passed over in Page.hidden.
 template <typename List, typename Fill>
 void Nearest_first(List& list, Fill fill) {
   Covered_boxes covered;
-  size_t i = list.size();
-  while (i-- > 0) {
-    const Face* const face = Face_to_draw(list[i]);
-    if (face == nullptr) continue;
-    if (Page_covered()) {
-      Page.faces += i + 1;
-      Page.hidden += i + 1;
-      return;
-    }
-    Read_ahead(list, i);
-    ++Page.faces;
-    const Screen_box box = Box_of(list[i]);
-    if (covered.Hold(box)) {
-      ++Page.hidden;
-    } else if (Box_covered(box.x_min, box.x_max, box.y_min, box.y_max)) {
-      ++Page.hidden;
-      covered.Add(box);
-    } else {
-      fill(*face);
-    }
+  if constexpr (std::is_same_v<List, std::vector<Listed_face>>) {
+    if (Runs != nullptr) return Nearest_first_by_runs(list, *Runs, covered, fill);
+  }
+  for (size_t i = list.size(); i-- > 0;) {
+    if (!Look_at(list, i, covered, fill)) return;
   }
 }
 

@@ -7,6 +7,7 @@
 
 struct Face;
 struct Listed_face;
+struct Run_box;
 struct Vertex;
 
 // Depth in whole units beyond which any vertex keeps its whole object from being drawn.
@@ -59,3 +60,5 @@ const std::vector<const Face*>& Faces_to_draw();
 
 // The draw list as the last sort left it, as entries (fill.h), for Fill_listed_faces.
 std::vector<Listed_face>& Listed_faces();
+// Its run boxes (fill.h), for Fill_listed_faces.
+std::vector<Run_box>& Listed_runs();

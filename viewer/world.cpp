@@ -90,7 +90,7 @@ void Draw_frame() {
   Clear_page();
   Classify_faces();
   Sort_classified_faces();
-  Fill_listed_faces(Listed_faces());
+  Fill_listed_faces(Listed_faces(), &Listed_runs());
   if (frame_procedure != nullptr) frame_procedure();
   if (Pointer_mode) {
     Screen_point at = On_screen(Pointer.x, Pointer.y);

@@ -244,7 +244,9 @@ TEST(Fill_pictures, AFaceReachingPastACoveredBoxIsDrawn) {
 // added: in each frame the frame's sort gives the stable sort by key of the list as it stood,
 // and its faces filled nearest first give the page and map mask of painting them one by one in
 // that order, with and without AVX2, the screen boxes found from the corners or kept in the
-// sort's entries, also once a square in front covers the whole screen and the fill stops early.
+// sort's entries, with and without the boxes of runs of entries kept from frame to frame, while
+// the eye stands still and while it moves, also once a square in front covers the whole screen
+// and the fill stops early.
 TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
   harness::Power_on();
   Set_unchained_mode();
@@ -268,6 +270,10 @@ TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
   for (int frame = 0; frame < 24; ++frame) {
     SCOPED_TRACE(frame);
     if (frame == 22) Add_square(150, 100);  // between the eye and all the others
+    if (frame == 9 || frame == 10) {  // the eye moves: every square is looked at again
+      Move_right(Fixed_one / 2);
+      Rebuild_view();
+    }
     for (int n = frame == 0 || frame == 5 ? 0 : 20; n > 0; --n) {
       const Real step = numbers.Between(-1, 1) / 65536.0;
       object3d* square = squares[numbers.Between(0, 399)];
@@ -303,19 +309,67 @@ TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
     for (const bool lanes : {false, true}) {
       if (lanes && !avx2) continue;
       Fill_with_avx2 = lanes;
-      for (const bool listed : {false, true}) {
+      for (const int listed : {0, 1, 2}) {
         Clear_page();
         Set_map_mask(static_cast<uint8_t>(numbers.Between(0, 15)));
-        if (listed) {
-          Fill_listed_faces(Listed_faces());
-        } else {
+        if (listed == 0) {
           Fill_faces(faces);
+        } else {
+          Fill_listed_faces(Listed_faces(), listed == 2 ? &Listed_runs() : nullptr);
         }
-        EXPECT_EQ(Page_hash(), painted) << (lanes ? "AVX2" : "without AVX2")
-                                        << (listed ? ", boxes kept in the entries" : "");
+        EXPECT_EQ(Page_hash(), painted)
+            << (lanes ? "AVX2" : "without AVX2")
+            << (listed == 1 ? ", boxes kept in the entries" : listed == 2 ? ", and runs" : "");
       }
     }
     Fill_with_avx2 = avx2;
+  }
+  Fill_list_order = List_order::Chosen;
+}
+
+// A pile of small squares standing still behind a near one that hides them, with two of them
+// moving out from behind its sides a fraction of a pixel a frame, and the eye moving for two
+// frames: filling the frame's list by runs, whose boxes the fill keeps from frame to frame and
+// the sort forgets where it rewrites their entries, gives the painted picture in every frame,
+// the one a square shows its first pixel past the near one's edge included.
+TEST_F(Scene, APileHiddenByRunsGivesThePaintedPicture) {
+  harness::Power_on();
+  Set_unchained_mode();
+  Numbers numbers;
+  Add_square(10, 8)->Set_colour(1, 1.0);
+  std::vector<object3d*> pile;
+  for (int i = 0; i < 300; ++i) {
+    object3d* square = Add_square(numbers.Between(0, 3) / 65536.0, 2);
+    square->Translate(0, numbers.Between(-40, 40) / 8.0, numbers.Between(-40, 40) / 8.0);
+    square->Set_colour(static_cast<uint8_t>(numbers.Between(2, 15)), 1.0);
+    pile.push_back(square);
+  }
+  object3d* right = Add_square(0, 2);
+  object3d* left = Add_square(0, 2);
+  right->Translate(0, 3, 0);
+  left->Translate(0, -3, 1);
+  Fill_list_order = List_order::Nearest_first;
+  for (int frame = 0; frame < 48; ++frame) {
+    SCOPED_TRACE(frame);
+    right->Translate(0, 1 / 8.0, 0);
+    left->Translate(0, -1 / 8.0, 1 / 16.0);
+    if (frame == 20 || frame == 21) {
+      Move_up(Fixed_one / 4);
+      Rebuild_view();
+    }
+    for (object3d* object = World_list; object != nullptr; object = object->next) {
+      object->Project_vertices();
+    }
+    Classify_faces();
+    Sort_classified_faces();
+    View.changed = false;
+    Drawing_page_offset = frame % 2 ? Second_page : 0;
+    Clear_page();
+    for (const Face* face : Faces_to_draw()) Fill_face(*face);
+    const uint64_t painted = Page_hash();
+    Clear_page();
+    Fill_listed_faces(Listed_faces(), &Listed_runs());
+    EXPECT_EQ(Page_hash(), painted);
   }
   Fill_list_order = List_order::Chosen;
 }
