@@ -232,6 +232,12 @@ void Classify_object(object3d& object) {
   }
 }
 
+// What a frame's classification asks once, before it looks at the objects.
+void Start_classification() {
+  find_boxes = Fill_uses_boxes();
+  if (View.changed) Classified.all = true;
+}
+
 }  // namespace
 
 bool Clip_vertices(Vertex* vertices, [[maybe_unused]] bool avx2, uint8_t& clip_and) {
@@ -249,9 +255,16 @@ void Classify_face_list(Face* faces, [[maybe_unused]] bool avx2) {
 }
 
 void Classify_faces() {
-  find_boxes = Fill_uses_boxes();
-  if (View.changed) Classified.all = true;
+  Start_classification();
   for (object3d* object = World_list; object != nullptr; object = object->next) {
+    Classify_object(*object);
+  }
+}
+
+void Project_and_classify_faces() {
+  Start_classification();
+  for (object3d* object = World_list; object != nullptr; object = object->next) {
+    object->Project_vertices();
     Classify_object(*object);
   }
 }

@@ -32,6 +32,11 @@ constexpr uint8_t Clip_below = 0x01;  // screen y > 239
 // changed, or all after a view change, are looked at again; it clears their changed flags.
 void Classify_faces();
 
+// Draw_frame's projection and Classify_faces in one walk of the world list: each object's
+// vertices projected (object3d::Project_vertices), then its faces classified. The objects lie far
+// apart in memory, and a second walk would load each of them again.
+void Project_and_classify_faces();
+
 // Classify_faces' work on an object's vertex list from `vertices` on, which is projected: each
 // vertex's clip code, and-ed into clip_and; false at the first vertex beyond the far limit (its
 // code and those after it are left as they were). Four vertices at a time with AVX2 (only where

@@ -84,11 +84,8 @@ void Start_world() {
 void Draw_frame() {
   Drawing_page_offset = Drawing_page_offset == 0 ? Second_page : 0;
   if (!External_timing && Timed_action_list != nullptr) Run_timed_actions();
-  for (object3d* object = World_list; object != nullptr; object = object->next) {
-    object->Project_vertices();
-  }
   Clear_page();
-  Classify_faces();
+  Project_and_classify_faces();
   Sort_classified_faces();
   Fill_listed_faces(Listed_faces(), &Listed_runs());
   if (frame_procedure != nullptr) frame_procedure();
