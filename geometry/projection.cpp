@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "geometry/fixed_avx2.h"
+#include "geometry/fixed_simd128.h"
 #include "geometry/view.h"
 
 View_state View;
@@ -64,14 +65,8 @@ struct Projected {
   Fixed view_z;
 };
 
-[[gnu::always_inline]] inline Projected Project_point(Fixed x, Fixed y, Fixed z) {
-  const Matrix4& m = View.matrix;
-  Projected out;
-  out.view_z = View_coordinate(m, 2, x, y, z);
-  Fixed rounded = Wrap_add(out.view_z, 0x8000);
-  out.depth = rounded > 0 ? static_cast<int16_t>(rounded >> 16) : 0;
-  Fixed x_view = View_coordinate(m, 0, x, y, z);
-  Fixed y_view = View_coordinate(m, 1, x, y, z);
+// The screen point of the view coordinates, whose depth the caller has set.
+[[gnu::always_inline]] inline void Project_view_point(Fixed x_view, Fixed y_view, Projected& out) {
   if (out.view_z <= 0) {
     out.x = Saturated(x_view, false);
     out.y = Saturated(y_view, true);
@@ -79,6 +74,15 @@ struct Projected {
     out.x = Project_coordinate(x_view, out.view_z, View.x_scale, View.x_offset, false);
     out.y = Project_coordinate(y_view, out.view_z, View.y_scale, View.y_offset, true);
   }
+}
+
+[[gnu::always_inline]] inline Projected Project_point(Fixed x, Fixed y, Fixed z) {
+  const Matrix4& m = View.matrix;
+  Projected out;
+  out.view_z = View_coordinate(m, 2, x, y, z);
+  Fixed rounded = Wrap_add(out.view_z, 0x8000);
+  out.depth = rounded > 0 ? static_cast<int16_t>(rounded >> 16) : 0;
+  Project_view_point(View_coordinate(m, 0, x, y, z), View_coordinate(m, 1, x, y, z), out);
   return out;
 }
 
@@ -252,11 +256,51 @@ TALON_AVX2 __m256i Coordinates(const Vertex& low, const Vertex& high) {
 }
 #endif  // TALON_X86
 
+#if TALON_WASM_SIMD
+// Project_point for four vertices at once with WebAssembly SIMD: their view coordinates and
+// depths in lanes, with Fixed_mul's products and the wrapped sums (geometry/fixed_simd128.h);
+// then each vertex's divides as Project_point makes them.
+void Project_with_simd128(Vertex* v) {
+  static_assert(offsetof(Vertex, y) == offsetof(Vertex, x) + 4 &&
+                offsetof(Vertex, z) == offsetof(Vertex, x) + 8 &&
+                offsetof(Vertex, x) + 16 <= sizeof(Vertex));
+  const Turn4 view = Turn4_of(View.matrix);
+  const Fixed shift[3] = {View.matrix.m[12], View.matrix.m[13], View.matrix.m[14]};
+  while (v != nullptr) {
+    Vertex* group[4];
+    v = Next_four_items(v, &Vertex::next, group);
+    Fixed* const points[4] = {&group[0]->x, &group[1]->x, &group[2]->x, &group[3]->x};
+    const Points4 seen = Turned(view, Load_points(points), shift);
+    const v128_t depths = wasm_i32x4_shr(
+        wasm_i32x4_max(wasm_i32x4_add(seen.z, wasm_i32x4_splat(0x8000)), wasm_i32x4_splat(0)),
+        16);
+    alignas(16) Fixed x_view[4], y_view[4], z_view[4], depth[4];
+    wasm_v128_store(x_view, seen.x);
+    wasm_v128_store(y_view, seen.y);
+    wasm_v128_store(z_view, seen.z);
+    wasm_v128_store(depth, depths);
+    for (int k = 0; k < 4; ++k) {
+      Projected out;
+      out.view_z = z_view[k];
+      out.depth = static_cast<int16_t>(depth[k]);
+      Project_view_point(x_view[k], y_view[k], out);
+      Vertex& vertex = *group[k];
+      vertex.view_z = out.view_z;
+      vertex.depth = out.depth;
+      vertex.screen_x = out.x;
+      vertex.screen_y = out.y;
+    }
+  }
+}
+#endif  // TALON_WASM_SIMD
+
 }  // namespace
 
 void Project_vertex_list(Vertex* first, [[maybe_unused]] bool avx2) {
 #if TALON_X86
   if (avx2) return Project_with_avx2(first);
+#elif TALON_WASM_SIMD
+  return Project_with_simd128(first);
 #endif
   Project_one_by_one(first);
 }

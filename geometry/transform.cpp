@@ -9,6 +9,7 @@
 
 #include "geometry/bounds.h"
 #include "geometry/fixed_avx2.h"
+#include "geometry/fixed_simd128.h"
 #include "geometry/object3d.h"
 #include "geometry/shading.h"
 
@@ -159,6 +160,65 @@ TALON_AVX2 Fixed Greatest(__m128i v) {
 }  // namespace
 #endif  // TALON_X86
 
+#if TALON_WASM_SIMD
+namespace {
+
+// The web page's SIMD paths: four points or four normals at a time, in lanes, with the scalar
+// formulas' products, rounding and 32-bit wrap (geometry/fixed_simd128.h), so every result is
+// theirs.
+
+Fixed Least(v128_t v) {
+  v = wasm_i32x4_min(v, wasm_i32x4_shuffle(v, v, 2, 3, 0, 1));
+  return wasm_i32x4_extract_lane(wasm_i32x4_min(v, wasm_i32x4_shuffle(v, v, 1, 0, 3, 2)), 0);
+}
+Fixed Greatest(v128_t v) {
+  v = wasm_i32x4_max(v, wasm_i32x4_shuffle(v, v, 2, 3, 0, 1));
+  return wasm_i32x4_extract_lane(wasm_i32x4_max(v, wasm_i32x4_shuffle(v, v, 1, 0, 3, 2)), 0);
+}
+
+// Transform_geometry's vertices, box and reference point.
+void Move_points_with_simd128(object3d& object, const Matrix4& m) {
+  static_assert(offsetof(Vertex, y) == offsetof(Vertex, x) + 4 &&
+                offsetof(Vertex, z) == offsetof(Vertex, x) + 8 &&
+                offsetof(Vertex, x) + 16 <= sizeof(Vertex));
+  const Turn4 turn = Turn4_of(m);
+  const Fixed shift[3] = {m.m[12], m.m[13], m.m[14]};
+  v128_t low_x = wasm_i32x4_splat(Fixed_max), low_y = low_x, low_z = low_x;
+  v128_t high_x = wasm_i32x4_splat(Fixed_min), high_y = high_x, high_z = high_x;
+  for (Vertex* v = object.vertices; v != nullptr;) {
+    Vertex* group[4];
+    v = Next_four_items(v, &Vertex::next, group);
+    Fixed* const points[4] = {&group[0]->x, &group[1]->x, &group[2]->x, &group[3]->x};
+    const Points4 moved = Turned(turn, Load_points(points), shift);
+    Store_points(moved, points);
+    low_x = wasm_i32x4_min(low_x, moved.x);
+    low_y = wasm_i32x4_min(low_y, moved.y);
+    low_z = wasm_i32x4_min(low_z, moved.z);
+    high_x = wasm_i32x4_max(high_x, moved.x);
+    high_y = wasm_i32x4_max(high_y, moved.y);
+    high_z = wasm_i32x4_max(high_z, moved.z);
+  }
+  object.box_min = {Least(low_x), Least(low_y), Least(low_z)};
+  object.box_max = {Greatest(high_x), Greatest(high_y), Greatest(high_z)};
+  object.reference = Point(m, object.reference);
+}
+
+void Turn_normals_with_simd128(Face* faces, const Matrix4& m) {
+  static_assert(offsetof(Face, normal) + 16 <= sizeof(Face));
+  const Turn4 turn = Turn4_of(m);
+  const Fixed no_shift[3] = {0, 0, 0};
+  for (Face* f = faces; f != nullptr;) {
+    Face* group[4];
+    f = Next_four_items(f, &Face::next_in_object, group);
+    Fixed* const normals[4] = {&group[0]->normal.x, &group[1]->normal.x, &group[2]->normal.x,
+                               &group[3]->normal.x};
+    Store_points(Turned(turn, Load_points(normals), no_shift), normals);
+  }
+}
+
+}  // namespace
+#endif  // TALON_WASM_SIMD
+
 void Transform_object(object3d& object, const Matrix4& m, [[maybe_unused]] bool avx2) {
 #if TALON_X86
   if (avx2) {
@@ -166,6 +226,10 @@ void Transform_object(object3d& object, const Matrix4& m, [[maybe_unused]] bool 
     Turn_normals_with_avx2(object.faces, m);
     return;
   }
+#elif TALON_WASM_SIMD
+  Move_points_with_simd128(object, m);
+  Turn_normals_with_simd128(object.faces, m);
+  return;
 #endif
   Bounds box;
   for (Vertex* v = object.vertices; v; v = v->next) {

@@ -8,8 +8,13 @@
 #include "geometry/fixed_avx2.h"
 #include "geometry/object3d.h"
 #include "platform/ports.h"
+#include "platform/wasm_simd.h"
 #include "viewer/display.h"
 #include "viewer/fill.h"
+
+#if TALON_WASM_SIMD
+#include <wasm_simd128.h>
+#endif
 
 namespace fill_paths {
 
@@ -40,10 +45,33 @@ constexpr uint64_t First_bytes[9] = {0,
                                      0xFFFFFFFFFFFFFF,
                                      ~uint64_t{0}};
 
+#if TALON_WASM_SIMD
+// Fill_pixels with WebAssembly SIMD's 16-byte words: up to 16 pixels are one word with its first
+// n bytes replaced by the colour's, chosen by a mask of them, and longer runs are whole words,
+// the last one ending at the run's end. A page row is followed by others, so the 16 bytes never
+// reach beyond the card's memory.
+[[gnu::always_inline]] inline void Fill_pixels_simd128(uint8_t* at, int32_t n, v128_t pattern) {
+  // The mask of a 16-byte word's first n bytes starts at First_16_bytes + 16 - n.
+  alignas(32) static constexpr uint8_t First_16_bytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                             0xFF, 0xFF, 0xFF, 0xFF};
+  if (n <= 16) {
+    const v128_t mask = wasm_v128_load(First_16_bytes + 16 - n);
+    wasm_v128_store(at, wasm_v128_bitselect(pattern, wasm_v128_load(at), mask));
+    return;
+  }
+  for (int32_t i = 0; i < n - 16; i += 16) wasm_v128_store(at + i, pattern);
+  wasm_v128_store(at + n - 16, pattern);
+}
+#endif
+
 // n >= 1 pixels from `at` on in the colour repeated in `pattern`. Up to eight are one word of
 // eight pixels with its first n replaced: a page row is followed by others, so the word never
 // reaches beyond the card's memory.
 [[gnu::always_inline]] inline void Fill_pixels(uint8_t* at, int32_t n, uint64_t pattern) {
+#if TALON_WASM_SIMD
+  return Fill_pixels_simd128(at, n, wasm_i64x2_splat(static_cast<int64_t>(pattern)));
+#endif
   if (n <= 8) {
     uint64_t word;
     std::memcpy(&word, at, sizeof word);
