@@ -15,11 +15,8 @@ rounds="${ROUNDS:-5}"
 cpu="${CPU:-$(($(nproc) - 1))}"
 build="$top/build-bench"
 
-bash "$top/scripts/deps.sh" run
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target carline >/dev/null
-
 source "$top/bench/rounds.sh"
+release_build run carline
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -20,9 +20,8 @@ build="$top/build-bench"
 cores="${CORES:-$(nproc)}"
 cpus="$(($(nproc) - cores))-$(($(nproc) - 1))"
 
-bash "$top/scripts/deps.sh" test
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target experiment carline >/dev/null
+source "$top/bench/rounds.sh"
+release_build test experiment carline
 
 work="$(mktemp -d)"
 chmod 755 "$work"
@@ -52,8 +51,6 @@ seconds() {
   rm -rf "${work:?}/$name"
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
 }
-
-source "$top/bench/rounds.sh"
 
 echo "carline, $replications replications, $cores cores ($cpus): local --jobs $cores, Slurm by default and with --per-task $per_task"
 printf '%-6s %9s %9s %9s %8s %8s\n' round local slurm "slurm/$per_task" ratio "ratio/$per_task"

@@ -15,13 +15,11 @@ replications="${REPLICATIONS:-100}"
 jobs="${JOBS:-$(nproc)}"
 build="$top/build-bench"
 
-bash "$top/scripts/deps.sh" run
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target experiment carline >/dev/null
+source "$top/bench/rounds.sh"
+release_build run experiment carline
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-source "$top/bench/rounds.sh"
 # seconds N J: the wall time of N replications on J jobs, and the processor time they took.
 seconds() {
   local out="$work/$1-$2-$RANDOM" TIMEFORMAT='%R %U %S' times

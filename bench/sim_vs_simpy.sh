@@ -19,9 +19,8 @@ anchor="${ANCHOR:-$top/../shared/anchors/simpy_mm1.py}"
 build="$top/build-bench"
 python=/usr/bin/python3
 
-bash "$top/scripts/deps.sh" bench
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target bench_sim_throughput >/dev/null
+source "$top/bench/rounds.sh"
+release_build bench bench_sim_throughput
 
 [ -f "$anchor" ] || { echo "no anchor: $anchor is not there (set ANCHOR)"; exit 1; }
 "$python" -c 'import SimPy.Simulation' 2>/dev/null ||
@@ -29,8 +28,6 @@ cmake --build "$build" --target bench_sim_throughput >/dev/null
 
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c "$cpu")
-
-source "$top/bench/rounds.sh"
 
 ours=() theirs=() ratios=()
 for ((round = 1; round <= rounds; ++round)); do

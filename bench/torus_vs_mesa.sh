@@ -19,9 +19,8 @@ cpu="${CPU:-$(($(nproc) - 1))}"
 anchor_source="${ANCHOR:-$top/../shared/anchors/mesa_torus.c}"
 build="$top/build-bench"
 
-bash "$top/scripts/deps.sh" run
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target bench_torus_frame >/dev/null
+source "$top/bench/rounds.sh"
+release_build run bench_torus_frame
 
 anchor=""
 if [ ! -f "$anchor_source" ]; then
@@ -35,8 +34,6 @@ fi
 
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c "$cpu")
-
-source "$top/bench/rounds.sh"
 
 steps=() frames=() anchors=()
 for ((round = 1; round <= rounds; ++round)); do
