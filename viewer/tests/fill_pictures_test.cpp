@@ -286,11 +286,8 @@ TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
         square->Translate(step, numbers.Between(-8, 8) / 8.0, 0);
       }
     }
-    for (object3d* object = World_list; object != nullptr; object = object->next) {
-      object->Project_vertices();
-    }
     std::vector<Face*> expected = list();
-    Classify_faces();
+    Project_and_classify_faces();
     std::stable_sort(expected.begin(), expected.end(),
                      [](const Face* a, const Face* b) { return a->depth_key > b->depth_key; });
     Sort_classified_faces();
@@ -357,10 +354,7 @@ TEST_F(Scene, APileHiddenByRunsGivesThePaintedPicture) {
       Move_up(Fixed_one / 4);
       Rebuild_view();
     }
-    for (object3d* object = World_list; object != nullptr; object = object->next) {
-      object->Project_vertices();
-    }
-    Classify_faces();
+    Project_and_classify_faces();
     Sort_classified_faces();
     View.changed = false;
     Drawing_page_offset = frame % 2 ? Second_page : 0;
