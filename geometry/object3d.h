@@ -2,6 +2,7 @@
 // object3d: a rigid polyhedron of shared vertices and flat faces, with a reference point, a world
 // bounding box, child objects that follow its transforms, and a click procedure. Every object is
 // in the world list and every face in the face draw list.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -29,11 +30,17 @@ struct Vertex {
   uint8_t clip_code = 0;
   Fixed x = 0, y = 0, z = 0;  // world coordinates
   Fixed view_z = 0;
+  // Kept packed by kind (geometry/record_pool.cpp).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* record, std::size_t size) noexcept;
 };
 
 struct Ring_node {
   Vertex* vertex = nullptr;
   Ring_node* next = nullptr;
+  // Kept packed by kind (geometry/record_pool.cpp).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* record, std::size_t size) noexcept;
 };
 
 // The smallest and largest screen x and y of a face's corners; none (x_min > x_max) where not
@@ -58,6 +65,9 @@ struct Face {
   // Where the last reordering of the draw list placed the face (geometry/draw_list.h).
   static constexpr uint32_t Unplaced = UINT32_MAX;
   uint32_t draw_place = Unplaced;
+  // Kept packed by kind (geometry/record_pool.cpp).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* record, std::size_t size) noexcept;
 };
 
 class object3d;
