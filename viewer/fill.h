@@ -66,17 +66,23 @@ struct Listed_face {
   Face* face;
 };
 
-// The entries of Draw_frame's list by runs of Run_length, from the first: the box that holds the
-// screen boxes of a run's drawn faces and how many they are, where known. The sort forgets a
-// run's box where it rewrites one of its entries.
+// The entries of Draw_frame's list by runs of Run_length, from the first: boxes that hold the
+// screen boxes of a run's drawn faces, each face's box within one of them, and how many faces
+// they are, where known. Copies of a picture waiting on top of each other give runs in which the
+// boxes of a few faces come round in turns: those are kept apart, up to Run_boxes of them, so
+// that each can be found covered where the box holding them all is not; a run of more has that
+// one box (merged). The sort forgets a run's boxes where it rewrites one of its entries.
 constexpr size_t Run_length = 64;
+constexpr int Run_boxes = 8;
 struct Run_box {
   bool known = false;
+  bool merged = false;
   uint8_t drawn = 0;
-  // Frames left before the box is looked at again, after it was found not covered: a run that
-  // shows costs the look at its box once in a while, not every frame.
+  // Frames left before a merged box is looked at again, after it was found not covered: a run
+  // that shows costs the look at its box once in a while, not every frame.
   uint8_t wait = 0;
-  Screen_box box;
+  uint8_t boxes = 0;  // used of `box`
+  Screen_box box[Run_boxes];
 };
 
 // Fill_faces for the drawn faces of Draw_frame's list, whose corners stay where they are until

@@ -8,23 +8,58 @@ namespace fill_coverage {
 Coverage Page;
 std::vector<Run_box>* Runs = nullptr;
 
+namespace {
+
+// Takes the box into the run's boxes: nothing where one of them holds it, in place of one it
+// holds, else beside them while there is room; with no room left, the run's boxes are merged.
+void Take_box(Run_box& run, const Screen_box& box) {
+  for (int k = 0; k < run.boxes; ++k) {
+    if (Within(box, run.box[k])) return;
+    if (Within(run.box[k], box)) {
+      run.box[k] = box;
+      return;
+    }
+  }
+  if (run.boxes < Run_boxes) {
+    run.box[run.boxes++] = box;
+  } else {
+    run.merged = true;
+  }
+}
+
+}  // namespace
+
 Run_box Run_box_of(std::vector<Listed_face>& list, size_t first, size_t end) {
+  Run_box run;
+  run.known = true;
   int32_t x_min = INT16_MAX, x_max = INT16_MIN, y_min = INT16_MAX, y_max = INT16_MIN;
-  uint8_t drawn = 0;
   for (size_t i = first; i < end; ++i) {
     if (!list[i].drawn) continue;
-    ++drawn;
+    ++run.drawn;
     const Screen_box box = Box_of(list[i]);
+    if (!run.merged) Take_box(run, box);
     x_min = std::min<int32_t>(x_min, box.x_min);
     x_max = std::max<int32_t>(x_max, box.x_max);
     y_min = std::min<int32_t>(y_min, box.y_min);
     y_max = std::max<int32_t>(y_max, box.y_max);
   }
-  // With no face drawn the box holds no pixel: x_min above x_max, which Box_covered finds
-  // covered.
-  return {true, drawn, 0,
-          {static_cast<int16_t>(x_min), static_cast<int16_t>(x_max), static_cast<int16_t>(y_min),
-           static_cast<int16_t>(y_max)}};
+  // With no face drawn the run has no box, and nothing of it is to be covered.
+  if (run.merged) {
+    run.boxes = 1;
+    run.box[0] = {static_cast<int16_t>(x_min), static_cast<int16_t>(x_max),
+                  static_cast<int16_t>(y_min), static_cast<int16_t>(y_max)};
+  }
+  return run;
+}
+
+bool Run_covered(const Run_box& run, Covered_boxes& covered) {
+  for (int k = 0; k < run.boxes; ++k) {
+    const Screen_box& box = run.box[k];
+    if (covered.Hold(box)) continue;
+    if (!Box_covered(box.x_min, box.x_max, box.y_min, box.y_max)) return false;
+    covered.Add(box);
+  }
+  return true;
 }
 
 void Reset() {

@@ -69,6 +69,12 @@ inline Screen_box Box_of(Listed_face& entry) {
   return entry.box;
 }
 
+// Whether `box` lies within `outer`.
+inline bool Within(const Screen_box& box, const Screen_box& outer) {
+  return box.x_min >= outer.x_min && box.x_max <= outer.x_max && box.y_min >= outer.y_min &&
+         box.y_max <= outer.y_max;
+}
+
 // The boxes last found covered, which stay covered while the list is filled. Copies of a picture
 // waiting on top of each other give runs of faces with equal keys, which keep their order in the
 // list: the faces of one copy, then the same faces of the next, so that the same few boxes come
@@ -88,10 +94,6 @@ class Covered_boxes {
 
  private:
   static constexpr int Kept = 4;
-  static bool Within(const Screen_box& box, const Screen_box& outer) {
-    return box.x_min >= outer.x_min && box.x_max <= outer.x_max && box.y_min >= outer.y_min &&
-           box.y_max <= outer.y_max;
-  }
   // A place not taken yet: no known box lies within it, as none has x_min above x_max.
   static constexpr Screen_box None = {INT16_MAX, INT16_MIN, INT16_MAX, INT16_MIN};
   Screen_box boxes_[Kept] = {None, None, None, None};
@@ -112,8 +114,12 @@ inline size_t Runs_of(const std::vector<Listed_face>& list) {
   return (list.size() + Run_length - 1) / Run_length;
 }
 
-// The box of the run of entries from `first` to `end`, their screen boxes found where not known.
+// The boxes of the run of entries from `first` to `end`, their screen boxes found where not known.
 Run_box Run_box_of(std::vector<Listed_face>& list, size_t first, size_t end);
+
+// Whether each of the run's boxes is covered (so also where it has none); those found so join
+// `covered`.
+bool Run_covered(const Run_box& run, Covered_boxes& covered);
 
 // Nearest_first's look at the face of list[i]: fill(face) unless the face is not drawn or its box
 // is covered. False where the page is covered already: then it and the faces before it are
@@ -142,49 +148,69 @@ template <typename List, typename Fill>
   return true;
 }
 
-// Frames a run whose box was found not covered is filled face by face before its box is looked
-// at again (Run_box::wait).
+// Frames a run whose merged box was found not covered is filled face by face before its box is
+// looked at again (Run_box::wait).
 constexpr uint8_t Run_wait = 7;
 
-// Nearest_first by runs, for Draw_frame's list with its run boxes: a run whose box is covered
-// is passed over whole, as each of its drawn faces, whose boxes lie within that box, would be.
-// The box is kept from frame to frame until the sort rewrites one of the run's entries, so that
-// the many faces standing still behind nearer ones cost one look a run. Gives the pixels and
+// A run of boxes kept apart with at least this many drawn faces for each box repeats them: where
+// it is not covered, the nearest of its copies shows and hides the rest.
+constexpr int Repeats = 4;
+
+// Nearest_first by runs, for Draw_frame's list with its run boxes: a run whose boxes are covered
+// is passed over whole, as each of its drawn faces, whose boxes lie within them, would be. The
+// boxes are kept from frame to frame until the sort rewrites one of the run's entries, so that
+// the many faces standing still behind nearer ones cost one look a run. A run that repeats a few
+// boxes and is not covered yet is looked at again after each face it fills, once flush() has
+// drawn the faces fill() took: mostly the first copy covers the rest. Gives the pixels and
 // counts the faces as the look at each face does.
-template <typename Fill>
+template <typename Fill, typename Flush>
 void Nearest_first_by_runs(std::vector<Listed_face>& list, std::vector<Run_box>& runs,
-                           Covered_boxes& covered, Fill& fill) {
+                           Covered_boxes& covered, Fill& fill, Flush& flush) {
   for (size_t run = runs.size(); run-- > 0;) {
     const size_t first = run * Run_length;
     const size_t end = std::min(list.size(), first + Run_length);
     Run_box& whole = runs[run];
+    bool repeats = false;
     if (whole.wait > 0) {
       --whole.wait;
     } else if (!Page_covered()) {
       if (!whole.known) whole = Run_box_of(list, first, end);
-      const Screen_box& box = whole.box;
-      if (covered.Hold(box) || Box_covered(box.x_min, box.x_max, box.y_min, box.y_max)) {
+      if (Run_covered(whole, covered)) {
         Page.faces += whole.drawn;
         Page.hidden += whole.drawn;
-        if (box.Known()) covered.Add(box);
         continue;
       }
-      whole.wait = Run_wait;
+      if (whole.merged) {
+        whole.wait = Run_wait;
+      } else {
+        repeats = whole.drawn >= Repeats * whole.boxes;
+      }
     }
+    const size_t looked_before = Page.faces;
     for (size_t i = end; i-- > first;) {
+      const size_t shown = Page.faces - Page.hidden;
       if (!Look_at(list, i, covered, fill)) return;
+      if (!repeats || Page.faces - Page.hidden == shown) continue;
+      flush();
+      if (Run_covered(whole, covered)) {
+        const size_t rest = whole.drawn - (Page.faces - looked_before);
+        Page.faces += rest;
+        Page.hidden += rest;
+        break;
+      }
     }
   }
 }
 
 // Calls fill(face) for the faces of the list whose boxes are not covered, from the last to the
 // first, until the page is covered. (A face found hidden stays so: the faces drawn after it only
-// cover more.) Counts the faces in Page.faces and those passed over in Page.hidden.
-template <typename List, typename Fill>
-void Nearest_first(List& list, Fill fill) {
+// cover more.) Counts the faces in Page.faces and those passed over in Page.hidden. fill() may
+// keep a face to draw with others; flush() draws those it keeps.
+template <typename List, typename Fill, typename Flush>
+void Nearest_first(List& list, Fill fill, Flush flush) {
   Covered_boxes covered;
   if constexpr (std::is_same_v<List, std::vector<Listed_face>>) {
-    if (Runs != nullptr) return Nearest_first_by_runs(list, *Runs, covered, fill);
+    if (Runs != nullptr) return Nearest_first_by_runs(list, *Runs, covered, fill, flush);
   }
   for (size_t i = list.size(); i-- > 0;) {
     if (!Look_at(list, i, covered, fill)) return;

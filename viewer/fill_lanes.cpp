@@ -312,7 +312,9 @@ void Fill_list_in_lanes(List& list) {
     if (batch.count == Batch_faces) Draw_batch<Covered>(batch);
   };
   if constexpr (Covered) {
-    fill_coverage::Nearest_first(list, add);
+    fill_coverage::Nearest_first(list, add, [&batch] {
+      if (batch.count > 0) Draw_batch<Covered>(batch);
+    });
   } else {
     for (const auto& item : list) {
       if (const Face* face = fill_coverage::Face_to_draw(item)) add(*face);

@@ -368,4 +368,51 @@ TEST_F(Scene, APileHiddenByRunsGivesThePaintedPicture) {
   Fill_list_order = List_order::Chosen;
 }
 
+// Copies of a picture of four small squares waiting exactly on top of each other, so that each
+// run of the frame's list holds the same four faces' boxes in turns, one box holding them all
+// showing the page between the squares: a copy sliding out sideways from the stack a fraction of
+// a pixel a frame, one sinking through the stack's depth, and a near square over part of it.
+// Filled by runs, with each run's boxes kept apart and a run whose nearest copy shows looked at
+// again as its faces are filled, the list gives the painted picture, with and without AVX2.
+TEST_F(Scene, CopiesOnTopOfEachOtherFilledByRunsGiveThePaintedPicture) {
+  harness::Power_on();
+  Set_unchained_mode();
+  auto copy = [this] {
+    return Add({{0, -6, -6}, {0, -4, -6}, {0, -4, -4}, {0, -6, -4},
+                {0, 4, -6}, {0, 6, -6}, {0, 6, -4}, {0, 4, -4},
+                {0, 4, 4}, {0, 6, 4}, {0, 6, 6}, {0, 4, 6},
+                {0, -6, 4}, {0, -4, 4}, {0, -4, 6}, {0, -6, 6}},
+               {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}});
+  };
+  for (int i = 0; i < 60; ++i) copy()->Set_colour(static_cast<uint8_t>(1 + i % 14), 1.0);
+  object3d* sliding = copy();
+  object3d* sinking = copy();
+  sinking->Translate(3 / 65536.0, 0, 0);
+  for (int i = 0; i < 60; ++i) copy()->Set_colour(static_cast<uint8_t>(1 + i % 14), 0.5);
+  Add_square(20, 2)->Translate(0, 5, 5);
+  const bool avx2 = Fill_with_avx2;
+  Fill_list_order = List_order::Nearest_first;
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE(frame);
+    sliding->Translate(0, 1 / 8.0, 1 / 16.0);
+    sinking->Translate(-1 / 65536.0, 0, 0);
+    Project_and_classify_faces();
+    Sort_classified_faces();
+    View.changed = false;
+    Drawing_page_offset = frame % 2 ? Second_page : 0;
+    Clear_page();
+    for (const Face* face : Faces_to_draw()) Fill_face(*face);
+    const uint64_t painted = Page_hash();
+    for (const bool lanes : {false, true}) {
+      if (lanes && !avx2) continue;
+      Fill_with_avx2 = lanes;
+      Clear_page();
+      Fill_listed_faces(Listed_faces(), &Listed_runs());
+      EXPECT_EQ(Page_hash(), painted) << (lanes ? "AVX2" : "without AVX2");
+    }
+    Fill_with_avx2 = avx2;
+  }
+  Fill_list_order = List_order::Chosen;
+}
+
 }  // namespace
