@@ -199,8 +199,11 @@ std::optional<Run_outcome> Array_run::Run(const sigset_t& signals, const sigset_
     }
     int running = here_.Running();
     // A task counts as running until squeue sees it end, also past its last replication.
-    if (job_ && !over_)
-      running += std::min(Look_at_array(), plan_.replications - done_ - failed_ - running);
+    // (squeue is asked first: the statuses it lets be read count as done, not running.)
+    if (job_ && !over_) {
+      const int array_running = Look_at_array();
+      running += std::min(array_running, plan_.replications - done_ - failed_ - running);
+    }
     double mean = done_ + failed_ ? total_seconds_ / (done_ + failed_) : 0.0;
     progress_.Show(done_, running, failed_, mean, changed_);
     changed_ = false;
