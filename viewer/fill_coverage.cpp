@@ -1,6 +1,7 @@
 #include "viewer/fill_coverage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace fill_coverage {
@@ -13,6 +14,15 @@ namespace {
 // Takes the box into the run's boxes: nothing where one of them holds it, in place of one it
 // holds, else beside them while there is room; with no room left, the run's boxes are merged.
 void Take_box(Run_box& run, const Screen_box& box) {
+  // Mostly the box is one of them already, which a look at their words tells.
+  static_assert(sizeof(Screen_box) == sizeof(uint64_t));
+  uint64_t word;
+  std::memcpy(&word, &box, sizeof word);
+  for (int k = 0; k < run.boxes; ++k) {
+    uint64_t kept;
+    std::memcpy(&kept, &run.box[k], sizeof kept);
+    if (kept == word) return;
+  }
   for (int k = 0; k < run.boxes; ++k) {
     if (Within(box, run.box[k])) return;
     if (Within(run.box[k], box)) {
