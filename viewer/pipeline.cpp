@@ -263,8 +263,25 @@ void Classify_faces() {
 
 void Project_and_classify_faces() {
   Start_classification();
-  for (object3d* object = World_list; object != nullptr; object = object->next) {
+  // The objects lie far apart in memory, and the walk would wait on the load of each in turn:
+  // those a few ahead in the order the last walk met them are loaded early. Mostly the world
+  // list is as it was; where it is not, a load is wasted (a prefetch of storage freed since is
+  // harmless).
+  static std::vector<object3d*> walked;
+  size_t i = 0;
+  for (object3d* object = World_list; object != nullptr; object = object->next, ++i) {
+    if (i + 8 < walked.size()) {
+      const char* ahead = reinterpret_cast<const char*>(walked[i + 8]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    if (i < walked.size()) {
+      walked[i] = object;
+    } else {
+      walked.push_back(object);
+    }
     object->Project_vertices();
     Classify_object(*object);
   }
+  walked.resize(i);
 }
