@@ -98,7 +98,39 @@ void Project_one_by_one(Vertex* v) {
   for (; v != nullptr; v = v->next) Project(*v);
 }
 
+// The clip codes found as the vertices are projected: Clip_vertices' limits, result and AND.
+struct Clip_state {
+  Clip_limits limits;
+  bool within_far = true;  // no vertex so far beyond the far limit; from the first one on, the
+                           // codes are left as they were
+  uint8_t clip_and = 0xFF;
+};
+
+// The clip code of a vertex just projected, as Clip_vertices gives it.
+inline void Clip(Vertex& v, Clip_state& c) {
+  if (!c.within_far) return;
+  if (v.depth > c.limits.far_limit) {
+    c.within_far = false;
+    return;
+  }
+  v.clip_code = Clip_code(v, c.limits);
+  c.clip_and &= v.clip_code;
+}
+
+void Project_and_clip_one_by_one(Vertex* v, Clip_state& c) {
+  for (; v != nullptr; v = v->next) {
+    Project(*v);
+    Clip(*v, c);
+  }
+}
+
 #if TALON_X86
+// One by one, with the clip codes where asked.
+void Project_rest(Vertex* v, Clip_state* c) {
+  if (c != nullptr) return Project_and_clip_one_by_one(v, *c);
+  Project_one_by_one(v);
+}
+
 // Project_point for four vertices at once with AVX2, for the common case. The view coordinates
 // are Fixed_mul's products with wrapped sums. Each divide's quotient rounded half up is the
 // floor of (product + ceil(divisor / 2)) / divisor, which a double estimate gives to within one
@@ -177,6 +209,49 @@ TALON_AVX2 void Store_lane(__m128i pixels, __m128i depths, __m128i view_z, Verte
   v.view_z = _mm_extract_epi32(view_z, k);
 }
 
+// The clip codes' limits in the 16-bit lanes of the packed results below: screen x in lanes 0
+// to 3, screen y in 4 to 7, and the depths in 0 to 3.
+struct Clip_lanes {
+  __m128i high;        // 319 for x, 239 for y
+  __m128i low_codes;   // the codes of x < 0 and y < 0
+  __m128i high_codes;  // those of x > 319 and y > 239
+  __m128i near_limit, far_limit;
+};
+
+TALON_AVX2 Clip_lanes Clip_lanes_of(Clip_limits limits) {
+  return {_mm_setr_epi16(319, 319, 319, 319, 239, 239, 239, 239),
+          _mm_setr_epi16(Clip_left, Clip_left, Clip_left, Clip_left, Clip_above, Clip_above,
+                         Clip_above, Clip_above),
+          _mm_setr_epi16(Clip_right, Clip_right, Clip_right, Clip_right, Clip_below, Clip_below,
+                         Clip_below, Clip_below),
+          _mm_set1_epi16(limits.near_limit), _mm_set1_epi16(limits.far_limit)};
+}
+
+// Clip for the group of four just projected, from its packed screen points and depths; the
+// lanes in `redone` were projected again one by one, and their codes are found from the
+// vertices.
+TALON_AVX2 void Clip_four(__m128i pixels, __m128i depths, int redone, Vertex* const group[4],
+                          const Clip_lanes& lanes, Clip_state& c) {
+  __m128i codes =
+      _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi16(_mm_setzero_si128(), pixels), lanes.low_codes),
+                   _mm_and_si128(_mm_cmpgt_epi16(pixels, lanes.high), lanes.high_codes));
+  codes = _mm_or_si128(codes, _mm_srli_si128(codes, 8));
+  codes = _mm_or_si128(
+      codes, _mm_and_si128(_mm_cmpgt_epi16(lanes.near_limit, depths), _mm_set1_epi16(Clip_near)));
+  const int far = _mm_movemask_epi8(_mm_cmpgt_epi16(depths, lanes.far_limit));
+  alignas(16) uint16_t code[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(code), codes);
+  for (int k = 0; k < 4; ++k) {
+    if (far >> (2 * k) & 1) {
+      c.within_far = false;
+      return;
+    }
+    Vertex& v = *group[k];
+    v.clip_code = redone >> k & 1 ? Clip_code(v, c.limits) : static_cast<uint8_t>(code[k]);
+    c.clip_and &= v.clip_code;
+  }
+}
+
 // The world coordinates x, y, z and the view z of a vertex, in that order, 16 bytes.
 static_assert(offsetof(Vertex, y) == offsetof(Vertex, x) + 4 &&
               offsetof(Vertex, z) == offsetof(Vertex, x) + 8 &&
@@ -187,12 +262,14 @@ TALON_AVX2 __m256i Coordinates(const Vertex& low, const Vertex& high) {
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(&high.x)), 1);
 }
 
-[[gnu::target("avx2")]] void Project_with_avx2(Vertex* v) {
+// With `c`, the clip codes too, as Project_and_clip_one_by_one finds them.
+[[gnu::target("avx2")]] void Project_with_avx2(Vertex* v, Clip_state* c) {
   constexpr Fixed Offset_limit = 1 << 29;
   if (View.x_offset >= Offset_limit || View.x_offset <= -Offset_limit ||
       View.y_offset >= Offset_limit || View.y_offset <= -Offset_limit) {
-    return Project_one_by_one(v);
+    return Project_rest(v, c);
   }
+  const Clip_lanes clip_lanes = Clip_lanes_of(c != nullptr ? c->limits : Clip_limits{});
   View_lanes view;
   for (int c = 0; c < 3; ++c) {
     for (int row = 0; row < 3; ++row) {
@@ -214,7 +291,7 @@ TALON_AVX2 __m256i Coordinates(const Vertex& low, const Vertex& high) {
     Vertex* const v1 = v0->next;
     Vertex* const v2 = v1 ? v1->next : nullptr;
     Vertex* const v3 = v2 ? v2->next : nullptr;
-    if (v3 == nullptr) return Project_one_by_one(v);
+    if (v3 == nullptr) return Project_rest(v, c);
     // Lane k's x, y, z in the low halves of the 64-bit lanes k.
     const __m256i even = Coordinates(*v0, *v2);
     const __m256i odd = Coordinates(*v1, *v3);
@@ -245,12 +322,14 @@ TALON_AVX2 __m256i Coordinates(const Vertex& low, const Vertex& high) {
     Store_lane<1>(pixels, depths, z_view, *v1);
     Store_lane<2>(pixels, depths, z_view, *v2);
     Store_lane<3>(pixels, depths, z_view, *v3);
-    if (const int lanes = _mm256_movemask_pd(_mm256_castsi256_pd(unusual))) {
-      Vertex* const group[4] = {v0, v1, v2, v3};
+    Vertex* const group[4] = {v0, v1, v2, v3};
+    const int redone = _mm256_movemask_pd(_mm256_castsi256_pd(unusual));
+    if (redone != 0) {
       for (int k = 0; k < 4; ++k) {
-        if (lanes & (1 << k)) Project(*group[k]);
+        if (redone & (1 << k)) Project(*group[k]);
       }
     }
+    if (c != nullptr && c->within_far) Clip_four(pixels, depths, redone, group, clip_lanes, *c);
     v = v3->next;
   }
 }
@@ -298,17 +377,44 @@ void Project_with_simd128(Vertex* v) {
 
 void Project_vertex_list(Vertex* first, [[maybe_unused]] bool avx2) {
 #if TALON_X86
-  if (avx2) return Project_with_avx2(first);
+  if (avx2) return Project_with_avx2(first, nullptr);
 #elif TALON_WASM_SIMD
   return Project_with_simd128(first);
 #endif
   Project_one_by_one(first);
 }
 
+bool Project_and_clip_vertex_list(Vertex* first, [[maybe_unused]] bool avx2, Clip_limits limits,
+                                  uint8_t& clip_and) {
+  Clip_state c{limits};
+  c.clip_and = clip_and;
+#if TALON_X86
+  if (avx2) {
+    Project_with_avx2(first, &c);
+    clip_and = c.clip_and;
+    return c.within_far;
+  }
+#elif TALON_WASM_SIMD
+  Project_with_simd128(first);
+  return Clip_vertices(first, false, limits, clip_and);
+#endif
+  Project_and_clip_one_by_one(first, c);
+  clip_and = c.clip_and;
+  return c.within_far;
+}
+
+Clip_request* Projection_clip_request = nullptr;
+
 // Only objects that moved, or all of them after a view change; the changed flag stays set for
 // the classification that follows.
 void object3d::Project_vertices() {
   if (!visible || !(changed || View.changed)) return;
+  if (Clip_request* request = Projection_clip_request) {
+    request->within_far =
+        Project_and_clip_vertex_list(vertices, Has_avx2, request->limits, request->clip_and);
+    request->clipped = true;
+    return;
+  }
   Project_vertex_list(vertices, Has_avx2);
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "geometry/fixed_avx2.h"
 #include "geometry/object3d.h"
+#include "geometry/projection.h"
 #include "geometry/view.h"
 #include "viewer/camera.h"
 #include "viewer/face_sort.h"
@@ -18,73 +18,6 @@ uint8_t Depth_key_mode = 4;
 
 namespace {
 
-uint8_t Clip_code(const Vertex& v) {
-  uint8_t code = 0;
-  if (v.depth < Near_limit) code |= Clip_near;
-  if (v.screen_x < 0) code |= Clip_left;
-  else if (v.screen_x > 319) code |= Clip_right;
-  if (v.screen_y < 0) code |= Clip_above;
-  else if (v.screen_y > 239) code |= Clip_below;
-  return code;
-}
-
-// The clip codes of the vertices from v on, one at a time; false at the first vertex beyond the
-// far limit, whose code and those after it are left as they were.
-bool Clip_codes_one_at_a_time(Vertex* v, uint8_t& clip_and) {
-  for (; v != nullptr; v = v->next) {
-    if (v->depth > Far_limit) return false;
-    v->clip_code = Clip_code(*v);
-    clip_and &= v->clip_code;
-  }
-  return true;
-}
-
-#if TALON_X86
-// Clip_codes_one_at_a_time four vertices at a time with AVX2: a vertex's screen x, y and depth,
-// the first three 16-bit words of the record, are compared with the limits in the words of one
-// 64-bit lane. A group with a vertex beyond the far limit is left to the one-at-a-time loop.
-[[gnu::target("avx2")]] bool Clip_codes_with_avx2(Vertex* v, uint8_t& clip_and) {
-  static_assert(offsetof(Vertex, screen_x) == 0 && offsetof(Vertex, screen_y) == 2 &&
-                offsetof(Vertex, depth) == 4 && offsetof(Vertex, next) >= 8);
-  // Per lane, word by word (x, y, depth, the unused fourth): a word below `low` sets the code in
-  // `low_codes`, one above `high` the code in `high_codes`; a depth above the far limit shows in
-  // `far`.
-  const __m256i low = _mm256_set1_epi64x(static_cast<int64_t>(
-      uint64_t{0} | uint64_t{0} << 16 | uint64_t{static_cast<uint16_t>(Near_limit)} << 32 |
-      uint64_t{0x8000} << 48));
-  const __m256i high = _mm256_set1_epi64x(static_cast<int64_t>(
-      uint64_t{319} | uint64_t{239} << 16 | uint64_t{static_cast<uint16_t>(Far_limit)} << 32 |
-      uint64_t{0x7FFF} << 48));
-  const __m256i low_codes = _mm256_set1_epi64x(
-      static_cast<int64_t>(uint64_t{Clip_left} | uint64_t{Clip_above} << 16 |
-                           uint64_t{Clip_near} << 32));
-  const __m256i high_codes =
-      _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{Clip_right} | uint64_t{Clip_below} << 16));
-  const __m256i far = _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{0xFFFF} << 32));
-  intptr_t step = 0;
-  while (v != nullptr) {
-    Vertex* group[4];  // the last vertex repeated where fewer are left: its code is the same
-    Vertex* const rest = Next_four(v, &Vertex::next, group, step);
-    int64_t words[4];
-    for (int k = 0; k < 4; ++k) std::memcpy(&words[k], group[k], sizeof words[k]);
-    const __m256i lanes = _mm256_setr_epi64x(words[0], words[1], words[2], words[3]);
-    const __m256i above = _mm256_cmpgt_epi16(lanes, high);
-    if (!_mm256_testz_si256(above, far)) return Clip_codes_one_at_a_time(v, clip_and);
-    __m256i codes = _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi16(low, lanes), low_codes),
-                                    _mm256_and_si256(above, high_codes));
-    codes = _mm256_or_si256(codes, _mm256_srli_epi64(codes, 16));
-    codes = _mm256_or_si256(codes, _mm256_srli_epi64(codes, 32));
-    alignas(32) uint64_t code[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(code), codes);
-    for (int k = 0; k < 4; ++k) {
-      group[k]->clip_code = static_cast<uint8_t>(code[k]);
-      clip_and &= group[k]->clip_code;
-    }
-    v = rest;
-  }
-  return true;
-}
-#endif  // TALON_X86
 
 // Notes the faces Classify_faces changes for the frame's sort (face_sort.h), until there are so
 // many that the sort reads the whole list anyway. The note has room for that many from the
@@ -210,7 +143,8 @@ void Classify_face(Face& face) {
 }
 #endif  // TALON_X86
 
-void Classify_object(object3d& object) {
+// `clipped`, where given, holds the clip codes' answer from the object's projection.
+void Classify_object(object3d& object, const Clip_request* clipped) {
   if (!object.visible) {
     Draw_no_face(object);
     return;
@@ -218,7 +152,10 @@ void Classify_object(object3d& object) {
   if (!object.changed && !View.changed) return;
   object.changed = false;
   uint8_t clip_and = 0xFF;
-  if (!Clip_vertices(object.vertices, Has_avx2, clip_and)) {
+  const bool within_far =
+      clipped != nullptr ? (clip_and = clipped->clip_and, clipped->within_far)
+                         : Clip_vertices(object.vertices, Has_avx2, {Near_limit, Far_limit}, clip_and);
+  if (!within_far) {
     Draw_no_face(object);
     return;
   }
@@ -240,13 +177,6 @@ void Start_classification() {
 
 }  // namespace
 
-bool Clip_vertices(Vertex* vertices, [[maybe_unused]] bool avx2, uint8_t& clip_and) {
-#if TALON_X86
-  if (avx2) return Clip_codes_with_avx2(vertices, clip_and);
-#endif
-  return Clip_codes_one_at_a_time(vertices, clip_and);
-}
-
 void Classify_face_list(Face* faces, [[maybe_unused]] bool avx2) {
 #if TALON_X86
   if (avx2) return Classify_faces_with_avx2(faces);
@@ -257,7 +187,7 @@ void Classify_face_list(Face* faces, [[maybe_unused]] bool avx2) {
 void Classify_faces() {
   Start_classification();
   for (object3d* object = World_list; object != nullptr; object = object->next) {
-    Classify_object(*object);
+    Classify_object(*object, nullptr);
   }
 }
 
@@ -280,8 +210,11 @@ void Project_and_classify_faces() {
     } else {
       walked.push_back(object);
     }
+    Clip_request request{{Near_limit, Far_limit}};
+    Projection_clip_request = &request;
     object->Project_vertices();
-    Classify_object(*object);
+    Projection_clip_request = nullptr;
+    Classify_object(*object, request.clipped ? &request : nullptr);
   }
   walked.resize(i);
 }

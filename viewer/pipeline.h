@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/clip_codes.h"
+
 struct Face;
 struct Listed_face;
 struct Run_box;
@@ -21,13 +23,6 @@ enum Depth_key_flags : uint8_t {
 };
 extern uint8_t Depth_key_mode;  // 4 after Start_world: the midpoint
 
-// Clip code bits of a projected vertex.
-constexpr uint8_t Clip_near = 0x20;   // depth below the near limit
-constexpr uint8_t Clip_left = 0x08;   // screen x < 0
-constexpr uint8_t Clip_right = 0x04;  // screen x > 319
-constexpr uint8_t Clip_above = 0x02;  // screen y < 0
-constexpr uint8_t Clip_below = 0x01;  // screen y > 239
-
 // Marks every face drawn or not and gives the drawn ones their depth keys. Only objects that
 // changed, or all after a view change, are looked at again; it clears their changed flags.
 void Classify_faces();
@@ -36,12 +31,6 @@ void Classify_faces();
 // vertices projected (object3d::Project_vertices), then its faces classified. The objects lie far
 // apart in memory, and a second walk would load each of them again.
 void Project_and_classify_faces();
-
-// Classify_faces' work on an object's vertex list from `vertices` on, which is projected: each
-// vertex's clip code, and-ed into clip_and; false at the first vertex beyond the far limit (its
-// code and those after it are left as they were). Four vertices at a time with AVX2 (only where
-// Has_avx2) or one at a time; both give the same codes.
-bool Clip_vertices(Vertex* vertices, bool avx2, uint8_t& clip_and);
 
 // Classify_faces' work on the faces of one object's face list from `faces` on, whose vertices
 // are projected and clip-coded: the facing test four faces at a time with AVX2 (only where

@@ -26,7 +26,10 @@ class Projection_paths : public ::testing::Test {
   }
   void TearDown() override { View = saved_; }
 
-  // Projects `points` by both paths, in lists of every length up to 9 and then all of them.
+  // Projects `points` by both paths, in lists of every length up to 9 and then all of them;
+  // and with the clip codes found as they are projected, by both paths, against the plain
+  // projection followed by Clip_vertices one at a time, with depth limits that some of the
+  // vertices lie beyond (where all stop writing codes).
   static void Expect_same_projection(const std::vector<Point3>& points) {
     std::vector<size_t> counts = {points.size()};
     for (size_t count = 0; count < 9 && count < points.size(); ++count) counts.push_back(count);
@@ -37,25 +40,60 @@ class Projection_paths : public ::testing::Test {
           v->x = points[i].x;
           v->y = points[i].y;
           v->z = points[i].z;
+          v->clip_code = static_cast<uint8_t>(i * 37);
           v->next = i + 1 < count ? v + 1 : nullptr;
         }
       }
+      const std::vector<Vertex> unprojected = one;
       Project_vertex_list(count ? one.data() : nullptr, false);
       Project_vertex_list(count ? four.data() : nullptr, true);
-      for (size_t i = 0; i < count; ++i) {
-        const Vertex& a = one[i];
-        const Vertex& b = four[i];
-        if (a.screen_x != b.screen_x || a.screen_y != b.screen_y || a.depth != b.depth ||
-            a.view_z != b.view_z) {
-          ADD_FAILURE() << "vertex " << i << " of " << count << " at (" << a.x << ", " << a.y
-                        << ", " << a.z << "): one at a time (" << a.screen_x << ", "
-                        << a.screen_y << ", " << a.depth << ", " << a.view_z
-                        << "), four at a time (" << b.screen_x << ", " << b.screen_y << ", "
-                        << b.depth << ", " << b.view_z << ")";
-          return;
+      if (!Expect_same_vertices(one, four, "four at a time")) return;
+
+      std::vector<Clip_limits> limits = {{1, 10000}, {-1, -1}};
+      if (count > 0) {
+        limits.push_back({one[count / 3].depth, one[count / 2].depth});
+        limits.push_back({one[count - 1].depth, one[count - 1].depth});
+      }
+      for (Clip_limits limit : limits) {
+        std::vector<Vertex> clipped = one;
+        uint8_t clip_and = 0xFF;
+        const bool within = Clip_vertices(Head(clipped), false, limit, clip_and);
+        for (const bool avx2 : {false, true}) {
+          std::vector<Vertex> both = unprojected;
+          uint8_t both_and = 0xFF;
+          const bool both_within = Project_and_clip_vertex_list(Head(both), avx2, limit, both_and);
+          const char* path = avx2 ? "four at a time, clipped" : "one at a time, clipped";
+          if (!Expect_same_vertices(clipped, both, path)) return;
+          EXPECT_EQ(both_within, within) << path;
+          EXPECT_EQ(both_and, clip_and) << path;
         }
       }
     }
+  }
+
+  // The list in `vertices`, relinked where it was copied.
+  static Vertex* Head(std::vector<Vertex>& vertices) {
+    for (size_t i = 0; i + 1 < vertices.size(); ++i) vertices[i].next = &vertices[i + 1];
+    return vertices.empty() ? nullptr : vertices.data();
+  }
+
+  static bool Expect_same_vertices(const std::vector<Vertex>& expected,
+                                   const std::vector<Vertex>& got, const char* path) {
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const Vertex& a = expected[i];
+      const Vertex& b = got[i];
+      if (a.screen_x != b.screen_x || a.screen_y != b.screen_y || a.depth != b.depth ||
+          a.view_z != b.view_z || a.clip_code != b.clip_code) {
+        ADD_FAILURE() << "vertex " << i << " of " << expected.size() << " at (" << a.x << ", "
+                      << a.y << ", " << a.z << "): one at a time (" << a.screen_x << ", "
+                      << a.screen_y << ", " << a.depth << ", " << a.view_z << ", code "
+                      << int{a.clip_code} << "), " << path << " (" << b.screen_x << ", "
+                      << b.screen_y << ", " << b.depth << ", " << b.view_z << ", code "
+                      << int{b.clip_code} << ")";
+        return false;
+      }
+    }
+    return true;
   }
 
   static void Set_identity_view() {

@@ -267,8 +267,10 @@ TEST(Clip_vertices, FourAtATimeGiveTheCodesOfOneAtATime) {
       for (int i = 0; i + 1 < count; ++i) list[i].next = &list[i + 1];
     }
     uint8_t clip_and[2] = {0xFF, 0xFF};
-    const bool done[2] = {Clip_vertices(count ? lists[0].data() : nullptr, false, clip_and[0]),
-                          Clip_vertices(count ? lists[1].data() : nullptr, true, clip_and[1])};
+    const Clip_limits limits{Near_limit, Far_limit};
+    const bool done[2] = {
+        Clip_vertices(count ? lists[0].data() : nullptr, false, limits, clip_and[0]),
+        Clip_vertices(count ? lists[1].data() : nullptr, true, limits, clip_and[1])};
     SCOPED_TRACE(testing::Message() << "round " << round);
     EXPECT_EQ(done[1], done[0]);
     EXPECT_EQ(clip_and[1], clip_and[0]);
