@@ -7,6 +7,7 @@
 namespace fill_coverage {
 
 Coverage Page;
+Filled_faces Filled;
 std::vector<Run_box>* Runs = nullptr;
 
 namespace {
@@ -72,7 +73,42 @@ bool Run_covered(const Run_box& run, Covered_boxes& covered) {
   return true;
 }
 
+namespace {
+
+// Whether the two rings have the same corners on the screen, in the same order from the same one.
+bool Same_corners(const Ring_node* a, const Ring_node* b) {
+  for (; a != nullptr && b != nullptr; a = a->next, b = b->next) {
+    const Vertex& u = *a->vertex;
+    const Vertex& v = *b->vertex;
+    if (u.screen_x != v.screen_x || u.screen_y != v.screen_y || u.depth != v.depth) return false;
+  }
+  return a == nullptr && b == nullptr;
+}
+
+}  // namespace
+
+bool Filled_faces::Copy_of_filled(const Face& face, const Screen_box& box) {
+  uint64_t word;
+  std::memcpy(&word, &box, sizeof word);
+  Kept& kept = kept_[(word * 0x9E3779B97F4A7C15ull) >> 54 & (Size - 1)];
+  uint64_t kept_word;
+  std::memcpy(&kept_word, &kept.box, sizeof kept_word);
+  if (kept.generation == generation_ && kept_word == word && Same_corners(kept.face->ring, face.ring)) {
+    return true;
+  }
+  kept = {generation_, box, &face};
+  return false;
+}
+
+void Filled_faces::Forget() {
+  if (++generation_ != 0) return;
+  // (Once in four thousand million lists: no entry of an earlier round may pass for this one.)
+  for (Kept& kept : kept_) kept = Kept{};
+  generation_ = 1;
+}
+
 void Reset() {
+  Filled.Forget();
   std::memset(Page.bits, 0, sizeof Page.bits);
   Page.covered = 0;
   Page.faces = 0;

@@ -100,6 +100,31 @@ class Covered_boxes {
   int next_ = 0;
 };
 
+// The faces filled so far while a list is filled nearest first, by their screen boxes, the last
+// of each box kept. A face whose corners are exactly those of a face filled already (copies of a
+// picture on top of each other give many) lies on no pixel that face has not covered: the fill
+// reads only the corners' screen x, y and depth. Boxes of partly covered faces are seldom covered
+// whole, so without this every copy behind the nearest one would be filled to write nothing.
+class Filled_faces {
+ public:
+  // Whether a face filled already has the face's corners; else the face is kept as the one
+  // filled last with its box.
+  bool Copy_of_filled(const Face& face, const Screen_box& box);
+  // Forgets every face kept: a new list is filled.
+  void Forget();
+
+ private:
+  struct Kept {
+    uint32_t generation = 0;
+    Screen_box box;
+    const Face* face = nullptr;
+  };
+  static constexpr size_t Size = 1024;  // a power of two
+  Kept kept_[Size];
+  uint32_t generation_ = 1;
+};
+extern Filled_faces Filled;
+
 // A plain list's faces lie far apart in memory, and each is read: the loads of those a few ahead
 // are started early. Draw_frame's entries lie in a row, and most of their faces are not read.
 inline void Read_ahead(const std::vector<const Face*>& faces, size_t i) {
@@ -142,6 +167,8 @@ template <typename List, typename Fill>
   } else if (Box_covered(box.x_min, box.x_max, box.y_min, box.y_max)) {
     ++Page.hidden;
     covered.Add(box);
+  } else if (Filled.Copy_of_filled(*face, box)) {
+    ++Page.hidden;
   } else {
     fill(*face);
   }

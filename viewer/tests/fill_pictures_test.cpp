@@ -368,12 +368,14 @@ TEST_F(Scene, APileHiddenByRunsGivesThePaintedPicture) {
   Fill_list_order = List_order::Chosen;
 }
 
-// Copies of a picture of four small squares waiting exactly on top of each other, so that each
-// run of the frame's list holds the same four faces' boxes in turns, one box holding them all
-// showing the page between the squares: a copy sliding out sideways from the stack a fraction of
-// a pixel a frame, one sinking through the stack's depth, and a near square over part of it.
-// Filled by runs, with each run's boxes kept apart and a run whose nearest copy shows looked at
-// again as its faces are filled, the list gives the painted picture, with and without AVX2.
+// Copies of a picture waiting exactly on top of each other: four small squares, so that each run
+// of the frame's list holds the same four faces' boxes in turns, one box holding them all showing
+// the page between the squares, and two triangles that share one box, halves of a square, whose
+// boxes stay open beside the nearest copy. A copy slides out sideways from the stack a fraction of
+// a pixel a frame, one sinks through the stack's depth, and a near square lies over part of it.
+// Filled nearest first, by runs with each run's boxes kept apart and looked at again as its
+// nearest copy is filled, and each copy behind a face filled already passed over, the list gives
+// the painted picture, with and without AVX2.
 TEST_F(Scene, CopiesOnTopOfEachOtherFilledByRunsGiveThePaintedPicture) {
   harness::Power_on();
   Set_unchained_mode();
@@ -384,11 +386,26 @@ TEST_F(Scene, CopiesOnTopOfEachOtherFilledByRunsGiveThePaintedPicture) {
                 {0, -6, 4}, {0, -4, 4}, {0, -4, 6}, {0, -6, 6}},
                {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}});
   };
-  for (int i = 0; i < 60; ++i) copy()->Set_colour(static_cast<uint8_t>(1 + i % 14), 1.0);
+  auto halves = [this](object3d* beside) {
+    object3d* halves = Add({{0, 8, -3}, {0, 14, -3}, {0, 14, 3}, {0, 8, 3}}, {{0, 1, 3}, {1, 2, 3}});
+    beside->Add_child(halves);
+    return halves;
+  };
+  for (int i = 0; i < 60; ++i) {
+    object3d* picture = copy();
+    picture->Set_colour(static_cast<uint8_t>(1 + i % 14), 1.0);
+    halves(picture)->Set_colour(static_cast<uint8_t>(1 + i % 13), 1.0);
+  }
   object3d* sliding = copy();
+  halves(sliding);
   object3d* sinking = copy();
+  halves(sinking);
   sinking->Translate(3 / 65536.0, 0, 0);
-  for (int i = 0; i < 60; ++i) copy()->Set_colour(static_cast<uint8_t>(1 + i % 14), 0.5);
+  for (int i = 0; i < 60; ++i) {
+    object3d* picture = copy();
+    picture->Set_colour(static_cast<uint8_t>(1 + i % 14), 0.5);
+    halves(picture)->Set_colour(static_cast<uint8_t>(2 + i % 13), 0.5);
+  }
   Add_square(20, 2)->Translate(0, 5, 5);
   const bool avx2 = Fill_with_avx2;
   Fill_list_order = List_order::Nearest_first;
@@ -406,9 +423,12 @@ TEST_F(Scene, CopiesOnTopOfEachOtherFilledByRunsGiveThePaintedPicture) {
     for (const bool lanes : {false, true}) {
       if (lanes && !avx2) continue;
       Fill_with_avx2 = lanes;
-      Clear_page();
-      Fill_listed_faces(Listed_faces(), &Listed_runs());
-      EXPECT_EQ(Page_hash(), painted) << (lanes ? "AVX2" : "without AVX2");
+      for (const bool runs : {false, true}) {
+        Clear_page();
+        Fill_listed_faces(Listed_faces(), runs ? &Listed_runs() : nullptr);
+        EXPECT_EQ(Page_hash(), painted)
+            << (lanes ? "AVX2" : "without AVX2") << (runs ? ", by runs" : "");
+      }
     }
     Fill_with_avx2 = avx2;
   }
