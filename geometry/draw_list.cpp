@@ -10,13 +10,26 @@ namespace {
 // its entry's index, or Unplaced.
 std::vector<Face*> placed;
 
-uint64_t edits = 0;  // made through the operations here
+std::vector<uint32_t> unlinked_places;  // of the placed faces taken out since
+uint64_t reorders = 0;
+
+// A new order replaces the last: the faces unlinked from the old one are forgotten with it.
+void Reordered() {
+  ++reorders;
+  unlinked_places.clear();
+}
+
+// Whether the face holds the place the last reordering gave it: it has not left the list since.
+bool Placed(const Face* face) {
+  const uint32_t place = face->draw_place;
+  return place < placed.size() && placed[place] == face;
+}
 
 // The link that points to the face: found from its predecessor in `placed` where the links
 // still agree with it, else by a walk from the head of the list.
 Face** Link_to(const Face* face) {
   const uint32_t place = face->draw_place;
-  if (place < placed.size() && placed[place] == face) {
+  if (Placed(face)) {
     for (uint32_t before = place; before-- > 0;) {
       Face* previous = placed[before];
       if (previous == nullptr) continue;
@@ -31,29 +44,29 @@ Face** Link_to(const Face* face) {
 }
 
 void Unplace(Face* face) {
-  const uint32_t place = face->draw_place;
-  if (place < placed.size() && placed[place] == face) placed[place] = nullptr;
+  if (Placed(face)) {
+    placed[face->draw_place] = nullptr;
+    unlinked_places.push_back(face->draw_place);
+  }
   face->draw_place = Face::Unplaced;
 }
 
 }  // namespace
 
 void Link_drawn_face(Face* face) {
-  ++edits;
   Unplace(face);
   face->next_drawn = Face_draw_list;
   Face_draw_list = face;
 }
 
 void Unlink_drawn_face(Face* face) {
-  ++edits;
   Face** link = Face_draw_list == face ? &Face_draw_list : Link_to(face);
   if (link != nullptr) *link = face->next_drawn;
   Unplace(face);
 }
 
 void Reorder_draw_list(const std::vector<Face*>& faces) {
-  ++edits;
+  Reordered();
   // (Grown with room to spare, as the list grows from frame to frame.)
   if (placed.capacity() < faces.size()) placed.reserve(2 * faces.size());
   placed = faces;
@@ -70,24 +83,29 @@ void Reorder_draw_list(const std::vector<Face*>& faces) {
   }
 }
 
-void Reorder_draw_stretch(size_t from, Face* const* faces, size_t count) {
-  ++edits;
+void Reorder_draw_stretch(size_t from, size_t replaced, Face* const* faces, size_t count) {
+  Reordered();
+  if (count != replaced) placed.resize(from + count);
   for (size_t i = 0; i < count; ++i) {
     Face* const face = faces[i];
     placed[from + i] = face;
     face->draw_place = static_cast<uint32_t>(from + i);
   }
-  (from == 0 ? Face_draw_list : placed[from - 1]->next_drawn) = placed[from];
   const size_t end = from + count;
+  if (from > 0) placed[from - 1]->next_drawn = from < placed.size() ? placed[from] : nullptr;
+  // The faces linked since stood before the first placed one: the head is placed now.
+  Face_draw_list = placed.empty() ? nullptr : placed[0];
   for (size_t i = from; i < end; ++i) {
     placed[i]->next_drawn = i + 1 < placed.size() ? placed[i + 1] : nullptr;
   }
 }
 
-uint64_t Draw_list_edits() { return edits; }
+const std::vector<uint32_t>& Unlinked_places() { return unlinked_places; }
+
+uint64_t Draw_list_reorders() { return reorders; }
 
 void Clear_draw_list() {
-  ++edits;
+  Reordered();
   Face_draw_list = nullptr;
   placed.clear();
 }

@@ -19,13 +19,20 @@ void Unlink_drawn_face(Face* face);
 // Links the list in the order of `faces`.
 void Reorder_draw_list(const std::vector<Face*>& faces);
 
-// Puts the faces of faces[0 .. count) in the list's places from `from` on, in that order: the
-// same faces that stand there, the list as the last reordering left it.
-void Reorder_draw_stretch(size_t from, Face* const* faces, size_t count);
+// Puts the faces of faces[0 .. count) in place of the `replaced` faces the list holds from its
+// place `from` on, in that order, the list as the last reordering left it but for the faces linked
+// and unlinked since, which are among those put and replaced. Where count and replaced differ, the
+// stretch reaches the end of the list.
+void Reorder_draw_stretch(size_t from, size_t replaced, Face* const* faces, size_t count);
 
-// How many times the operations here have changed the list: while the count stays, the list
-// stands as the last of them left it.
-uint64_t Draw_list_edits();
+// The places the last reordering gave to the faces unlinked since. The faces linked since stand
+// before all it placed, at the head of the list: a reordering that follows the last one needs
+// only these and them, not a walk of the whole list.
+const std::vector<uint32_t>& Unlinked_places();
+
+// How many times the list was reordered or emptied: while the count stays, the faces placed by
+// the last reordering stand in its order, less those unlinked since.
+uint64_t Draw_list_reorders();
 
 // Empties the list (its faces are not freed).
 void Clear_draw_list();

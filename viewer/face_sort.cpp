@@ -38,10 +38,10 @@ void Forget_runs(size_t from, size_t end) {
 }
 
 // Whether `order` stands as the draw list does since the last sort, less the keys and drawn
-// flags that the classification changed since: the list has not been changed since by anyone
-// but the sort (edits_seen).
+// flags that the classification changed since and the faces linked and unlinked since: the list
+// has not been reordered since by anyone but the sort (reorders_seen).
 bool followed = false;
-uint64_t edits_seen = 0;
+uint64_t reorders_seen = 0;
 
 // The depth key turned so that the farthest face has the smallest rank.
 uint32_t Rank_of(const Face& face) {
@@ -52,18 +52,21 @@ Listed_face Entry_of(Face* face) {
   return {Rank_of(*face), face->drawn, face->screen_box, face};
 }
 
-// A face taken out of the order, with its place in the list.
+// A face taken out of the order or new to it, with its place in the list: for those new since
+// the last sort their place among themselves, for the others `fresh` more than their place in
+// `order` (the new ones stand before them all).
 struct Moved_face {
   Listed_face entry;
   uint32_t at;
 };
+uint32_t fresh = 0;  // how many of `moved` are new
 std::vector<Moved_face> moved;
 std::vector<Moved_face> moved_spare;
 std::vector<uint32_t> moved_at;  // their places, ascending
 
-// The faces the classification noted: their places in `order`, ascending, marked by place as
-// taken (a face may be noted twice), and for each of `moved` the place it goes before; the new
-// entries of a stretch of places.
+// The places in `order` that the sort empties (of the faces noted by the classification, a face
+// may be noted twice, and of those unlinked since), ascending, marked by place as taken, and for
+// each of `moved` the place it goes before; the new entries of a stretch of places.
 std::vector<uint32_t> taken;
 std::vector<uint8_t> taken_mark;
 std::vector<uint32_t> insert_at;
@@ -250,29 +253,63 @@ void Keep_room() {
 void Sorted() {
   Keep_room();
   followed = true;
-  edits_seen = Draw_list_edits();
+  reorders_seen = Draw_list_reorders();
   to_draw_known = false;
   Classified.all = false;
   Classified.faces.clear();
   Classified.most = order.size() / 16;
 }
 
-// Where the faces the classification noted stand in `order`, into `taken` and `moved`; false
-// where one of them is not there.
-bool Take_classified() {
+// Whether the face holds its place in `order`: the list has not lost it since the last sort.
+bool In_order(const Face* face) {
+  const uint32_t place = face->draw_place;
+  return place < order.size() && order[place].face == face;
+}
+
+void Take(uint32_t place) {
+  taken_mark[place] = 1;
+  taken.push_back(place);
+}
+
+// The faces linked since the last sort, into `moved` in the list's order, and the places of those
+// unlinked since, into `taken`; false where they are more than Classified.most (then a sort of the
+// whole list costs less) or the list does not go on where the last sort left it.
+bool Take_edits() {
   taken.clear();
   moved.clear();
   taken_mark.resize(order.size());
-  for (Face* face : Classified.faces) {
-    const uint32_t place = face->draw_place;
-    if (place >= order.size() || order[place].face != face) return false;
-    if (taken_mark[place]) continue;
-    taken_mark[place] = 1;
-    taken.push_back(place);
-    moved.push_back({Entry_of(face), place});
+  const std::vector<uint32_t>& gone = Unlinked_places();
+  if (gone.size() > Classified.most) return false;
+  for (uint32_t place : gone) Take(place);
+  Face* face = Face_draw_list;
+  for (; face != nullptr && !In_order(face); face = face->next_drawn) {
+    if (moved.size() == Classified.most) return false;
+    moved.push_back({Entry_of(face), static_cast<uint32_t>(moved.size())});
   }
-  for (uint32_t place : taken) taken_mark[place] = 0;
+  fresh = static_cast<uint32_t>(moved.size());
+  uint32_t first = 0;  // the first place the list keeps
+  while (first < order.size() && taken_mark[first]) ++first;
+  return face == (first < order.size() ? order[first].face : nullptr);
+}
+
+// Where the faces the classification noted stand in `order`, into `taken` and `moved`, with
+// those of Take_edits; false where one of them is not there. A face that holds no place in it is
+// new since the last sort, and taken already, or no longer in the list.
+bool Take_classified() {
+  for (Face* face : Classified.faces) {
+    if (face->draw_place == Face::Unplaced) continue;
+    if (!In_order(face)) return false;
+    const uint32_t place = face->draw_place;
+    if (taken_mark[place]) continue;
+    Take(place);
+    moved.push_back({Entry_of(face), fresh + place});
+  }
   return true;
+}
+
+// Takes the marks of `taken` off again.
+void Unmark_taken() {
+  for (uint32_t place : taken) taken_mark[place] = 0;
 }
 
 // The place in `order` before which an entry of this rank from place `at` goes: the first one
@@ -293,8 +330,10 @@ uint32_t Insertion_place(uint32_t rank, uint32_t at) {
 }
 
 // Sorts again the faces the classification noted, taken out of `order` and put back where they
-// now go: only the stretches of places from the first place one leaves or enters to the one where
-// as many have left as entered change, in the array and in the list's links.
+// now go, with the faces new since put in and those gone taken out: only the stretches of places
+// from the first place one leaves or enters to the one where as many have left as entered change,
+// in the array and in the list's links, and where fewer or more are put in than taken out, the
+// stretch from the first place that moves to the end.
 void Sort_noted_faces() {
   std::sort(taken.begin(), taken.end());
   std::sort(moved.begin(), moved.end(), [](const Moved_face& a, const Moved_face& b) {
@@ -302,7 +341,8 @@ void Sort_noted_faces() {
   });
   insert_at.resize(moved.size());
   for (size_t k = 0; k < moved.size(); ++k) {
-    insert_at[k] = Insertion_place(moved[k].entry.rank, moved[k].at);
+    const uint32_t at = moved[k].at;
+    insert_at[k] = Insertion_place(moved[k].entry.rank, at < fresh ? 0 : at - fresh);
   }
   const size_t n = order.size();
   size_t r = 0, k = 0;
@@ -326,11 +366,16 @@ void Sort_noted_faces() {
       ++place;
       if (ahead == 0) break;
     }
+    const size_t replaced = place - from;
+    if (stretch.size() != replaced) {
+      order.resize(from + stretch.size());
+      runs.resize((order.size() + Run_length - 1) / Run_length);
+    }
     std::copy(stretch.begin(), stretch.end(), order.begin() + static_cast<long>(from));
     Forget_runs(from, from + stretch.size());
     stretch_faces.resize(stretch.size());
     for (size_t i = 0; i < stretch.size(); ++i) stretch_faces[i] = stretch[i].face;
-    Reorder_draw_stretch(from, stretch_faces.data(), stretch_faces.size());
+    Reorder_draw_stretch(from, replaced, stretch_faces.data(), stretch_faces.size());
   }
 }
 
@@ -381,15 +426,16 @@ void Sort_faces() {
   Sorted();
 }
 
-// Where the list stands as the last sort left it, its head where the sort put it, and the
-// classification has noted the faces it looked at (no more than one in sixteen of the list: with
-// more, sorting the whole list costs less), those faces alone are sorted again; else the whole
-// list is.
+// Where the list stands as the last sort left it but for faces linked at its head and faces
+// unlinked, and the classification has noted the faces it looked at (of each kind no more than
+// one in sixteen of the list: with more, sorting the whole list costs less), those faces alone
+// are sorted again; else the whole list is.
 void Sort_classified_faces() {
-  const bool follows = followed && !Classified.all && Draw_list_edits() == edits_seen &&
-                       Face_draw_list == (order.empty() ? nullptr : order[0].face);
-  if (!follows || !Take_classified()) return Sort_faces();
-  if (!moved.empty()) Sort_noted_faces();
+  if (!followed || Classified.all || Draw_list_reorders() != reorders_seen) return Sort_faces();
+  const bool taken_all = Take_edits() && Take_classified();
+  Unmark_taken();
+  if (!taken_all) return Sort_faces();
+  if (!moved.empty() || !taken.empty()) Sort_noted_faces();
   Sorted();
 }
 

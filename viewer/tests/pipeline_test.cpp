@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/draw_list.h"
 #include "platform/x86.h"
+#include "viewer/face_sort.h"
 #include "viewer/tests/pipeline_scene.h"
 
 namespace {
@@ -449,6 +451,104 @@ TEST_F(Sort, StaysExactWhateverHappensToTheListBetweenSorts) {
   for (object3d* object : objects) {
     object->Destroy();
     delete object;
+  }
+}
+
+// The frame's sort between two frames of a crowded scene: the program links faces at the head of
+// the list and unlinks them from anywhere (the same face out and in again, in and out again, freed
+// once out), and the classification notes the faces whose keys it changes, few or more than the
+// sort takes one by one, sometimes twice. Keys are mostly shared by many faces. Whatever the mix,
+// the list comes out as the stable sort of it by key, and the faces to draw follow it.
+TEST_F(Sort, FrameSortFollowsFacesLinkedAndUnlinkedBetweenFrames) {
+  uint32_t seed = 5;
+  auto random = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  auto key = [&] { return static_cast<Fixed>(random(5) * 0x01000000 - 0x02000000 + random(3)); };
+  std::vector<int> keys(640);
+  for (int& k : keys) k = random(3) == 0 ? key() : 7;  // many copies standing together
+  With_keys(keys);
+  Sort_faces();
+  std::vector<Face*> out;    // faces in no list
+  std::vector<Face*> ours;   // faces of no object, freed here
+  auto note = [](Face* face) {
+    if (!Classified.all) Classified.faces.push_back(face);
+  };
+  auto rekey = [&](Face* face) {
+    face->depth_key = key();
+    face->drawn = random(2) != 0;
+  };
+  auto link_new = [&] {
+    auto* face = new Face;
+    ours.push_back(face);
+    rekey(face);
+    Link_drawn_face(face);
+    if (random(2) != 0) note(face);  // its object is new, or shown again
+    return face;
+  };
+  auto unlink = [&](Face* face) {
+    Unlink_drawn_face(face);
+    out.push_back(face);
+  };
+  auto any_listed = [&] {
+    std::vector<Face*> list = List();
+    return list[random(static_cast<uint32_t>(list.size()))];
+  };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const uint32_t what = List().size() < 300 ? 0 : random(16);
+    if (what < 4) {
+      for (uint32_t n = 1 + random(14); n > 0; --n) link_new();
+    } else if (what < 8) {
+      for (uint32_t n = 1 + random(14); n > 0; --n) unlink(any_listed());
+    } else if (what < 10) {
+      // Out and in again, and a new face in and out again, in the same frame.
+      Face* again = any_listed();
+      Unlink_drawn_face(again);
+      Link_drawn_face(again);
+      rekey(again);
+      note(again);
+      unlink(link_new());
+      unlink(any_listed());
+      link_new();
+    } else if (what == 10 && !out.empty()) {
+      Face* back = out[random(static_cast<uint32_t>(out.size()))];
+      out.erase(std::find(out.begin(), out.end(), back));
+      Link_drawn_face(back);
+    } else if (what == 11 && !out.empty()) {
+      // Freed once out: the sort must not read it where it stood.
+      auto mine = std::find(ours.begin(), ours.end(), out.back());
+      if (mine != ours.end()) {
+        delete out.back();
+        ours.erase(mine);
+      }
+      out.pop_back();
+    } else if (what == 12 && round % 5 == 0) {
+      for (Face* face : List()) out.push_back(face);
+      Clear_draw_list();
+      for (uint32_t n = 1 + random(40); n > 0; --n) link_new();
+    }
+    // The classification's note: a few faces, or now and then more than it keeps.
+    for (uint32_t n = random(4) == 0 ? 60 : random(20); n > 0; --n) {
+      Face* face = any_listed();
+      rekey(face);
+      note(face);
+      if (random(8) == 0) note(face);
+    }
+    std::vector<Face*> expected = List();
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Face* a, const Face* b) { return a->depth_key > b->depth_key; });
+    std::vector<const Face*> drawn;
+    for (const Face* f : expected)
+      if (f->drawn) drawn.push_back(f);
+    Sort_classified_faces();
+    ASSERT_EQ(List(), expected);
+    ASSERT_EQ(Faces_to_draw(), drawn);
+  }
+  for (Face* face : ours) {
+    Unlink_drawn_face(face);
+    delete face;
   }
 }
 
