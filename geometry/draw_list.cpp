@@ -5,9 +5,9 @@
 
 namespace {
 
-// The list's order as the last Reorder_draw_list gave it. A face taken out since leaves a
-// null entry behind; the faces linked since stand before the first entry. A face's place is
-// its entry's index, or Unplaced.
+// The list's order as the last reordering gave it. A face taken out since leaves a null entry
+// behind, as may the reordering; the faces linked since stand before the first entry. A face's
+// place is its entry's index, or Unplaced.
 std::vector<Face*> placed;
 
 std::vector<uint32_t> unlinked_places;  // of the placed faces taken out since
@@ -71,34 +71,53 @@ void Reorder_draw_list(const std::vector<Face*>& faces) {
   if (placed.capacity() < faces.size()) placed.reserve(2 * faces.size());
   placed = faces;
   const uint32_t n = static_cast<uint32_t>(placed.size());
-  Face_draw_list = n == 0 ? nullptr : placed[0];
   // Mostly the faces keep their links and many their places: only what changed is written, and
   // the faces ahead, far apart in memory, are loaded early.
+  Face** link = &Face_draw_list;
   for (uint32_t i = 0; i < n; ++i) {
     if (i + 16 < n) __builtin_prefetch(placed[i + 16]);
     Face* const face = placed[i];
-    Face* const next = i + 1 < n ? placed[i + 1] : nullptr;
-    if (face->next_drawn != next) face->next_drawn = next;
+    if (face == nullptr) continue;
+    if (*link != face) *link = face;
     if (face->draw_place != i) face->draw_place = i;
+    link = &face->next_drawn;
   }
+  if (*link != nullptr) *link = nullptr;
 }
 
 void Reorder_draw_stretch(size_t from, size_t replaced, Face* const* faces, size_t count) {
   Reordered();
+  if (placed.capacity() < from + count) placed.reserve(2 * (from + count));
   if (count != replaced) placed.resize(from + count);
   for (size_t i = 0; i < count; ++i) {
+    // (The faces are far apart in memory: those ahead are loaded early.)
+    if (i + 16 < count) __builtin_prefetch(faces[i + 16], 1);
     Face* const face = faces[i];
     placed[from + i] = face;
-    face->draw_place = static_cast<uint32_t>(from + i);
+    if (face != nullptr) face->draw_place = static_cast<uint32_t>(from + i);
   }
+  // Linked from the last face before the stretch, or from the head, to the first one after it.
+  size_t before = from;
+  while (before > 0 && placed[before - 1] == nullptr) --before;
+  Face** link = before == 0 ? &Face_draw_list : &placed[before - 1]->next_drawn;
   const size_t end = from + count;
-  if (from > 0) placed[from - 1]->next_drawn = from < placed.size() ? placed[from] : nullptr;
-  // The faces linked since stood before the first placed one: the head is placed now.
-  Face_draw_list = placed.empty() ? nullptr : placed[0];
   for (size_t i = from; i < end; ++i) {
-    placed[i]->next_drawn = i + 1 < placed.size() ? placed[i + 1] : nullptr;
+    if (placed[i] == nullptr) continue;
+    *link = placed[i];
+    link = &placed[i]->next_drawn;
+  }
+  size_t after = end;
+  while (after < placed.size() && placed[after] == nullptr) ++after;
+  *link = after < placed.size() ? placed[after] : nullptr;
+  // The faces linked since stood before the first placed one: the head is placed now.
+  if (before > 0) {
+    size_t first = 0;
+    while (placed[first] == nullptr) ++first;
+    Face_draw_list = placed[first];
   }
 }
+
+void Forget_unlinked_places() { unlinked_places.clear(); }
 
 const std::vector<uint32_t>& Unlinked_places() { return unlinked_places; }
 

@@ -20,8 +20,12 @@ Classified_faces Classified;
 namespace {
 
 // The draw list as entries, in the order the last sort left it, and the sort's other arrays; all
-// keep their storage from frame to frame.
+// keep their storage from frame to frame. Between sorts of the whole list `order` may hold holes:
+// entries of no face, not drawn, whose ranks keep the array in order. A face that leaves its
+// place leaves one there, and a face put in takes up the first one after its new place, so that
+// neither shifts the faces beyond, each of which would have its place rewritten in its record.
 std::vector<Listed_face> order;
+size_t holes = 0;
 std::vector<Listed_face> scratch;
 std::vector<const Face*> to_draw;
 bool to_draw_known = false;  // to_draw holds the drawn faces of `order`
@@ -52,6 +56,11 @@ Listed_face Entry_of(Face* face) {
   return {Rank_of(*face), face->drawn, face->screen_box, face};
 }
 
+Listed_face Hole(uint32_t rank) { return {rank, false, Screen_box{}, nullptr}; }
+
+// Faces between two holes where the sort spreads them through the list.
+constexpr size_t Hole_spacing = 16;
+
 // A face taken out of the order or new to it, with its place in the list: for those new since
 // the last sort their place among themselves, for the others `fresh` more than their place in
 // `order` (the new ones stand before them all).
@@ -69,6 +78,7 @@ std::vector<uint32_t> moved_at;  // their places, ascending
 // each of `moved` the place it goes before; the new entries of a stretch of places.
 std::vector<uint32_t> taken;
 std::vector<uint8_t> taken_mark;
+std::vector<uint32_t> gone;  // of the faces unlinked since, ascending: holes from now on
 std::vector<uint32_t> insert_at;
 std::vector<Listed_face> stretch;
 std::vector<Face*> stretch_faces;
@@ -79,7 +89,8 @@ std::vector<Face*> stretch_faces;
 // the face it leads to is read, so only faces still in the list are ever read. Where they differ,
 // the links are followed, until a face the last sort placed comes up again (its place in
 // `order` holds it): from there on `order` is followed again, so that faces taken out of the
-// list or new to it since cost little more than themselves. `order` is only read.
+// list or new to it since cost little more than themselves; its holes never match a face.
+// `order` is only read.
 template <typename Visit>
 bool Read_draw_list(Visit visit) {
   const size_t known = order.size();
@@ -94,7 +105,7 @@ bool Read_draw_list(Visit visit) {
         if (next + 16 < known) __builtin_prefetch(order[next + 16].face);
         face = listed->next_drawn;
         visit(listed);
-        if (++next == known || face != order[next].face) break;
+        if (++next == known || face != order[next].face || face == nullptr) break;
       }
       continue;
     }
@@ -230,10 +241,12 @@ bool Sort_few_moved() {
 
 // Every array the sort works in has room for twice the longest list so far, grown when the list
 // outgrows it, so that a frame allocates nothing unless the list grows past all it was before.
+// (The holes of `order` are few beside its faces, and do not count: a list that keeps its length
+// while faces come and go does not grow the arrays.)
 size_t room = 0;
 
 void Keep_room() {
-  if (order.size() <= room / 2) return;
+  if (order.size() - holes <= room / 2) return;
   room = 2 * order.size();
   order.reserve(room);
   scratch.reserve(room);
@@ -245,12 +258,14 @@ void Keep_room() {
   stretch_faces.reserve(room);
   moved_at.reserve(room);
   taken.reserve(room);
+  gone.reserve(room);
   insert_at.reserve(room);
   taken_mark.reserve(room);
 }
 
 // The sort is done: `order` and the draw list agree, and the classification starts a new note.
 void Sorted() {
+  Forget_unlinked_places();
   Keep_room();
   followed = true;
   reorders_seen = Draw_list_reorders();
@@ -272,15 +287,17 @@ void Take(uint32_t place) {
 }
 
 // The faces linked since the last sort, into `moved` in the list's order, and the places of those
-// unlinked since, into `taken`; false where they are more than Classified.most (then a sort of the
+// unlinked since, into `gone`; false where they are more than Classified.most (then a sort of the
 // whole list costs less) or the list does not go on where the last sort left it.
 bool Take_edits() {
   taken.clear();
+  gone.clear();
   moved.clear();
   taken_mark.resize(order.size());
-  const std::vector<uint32_t>& gone = Unlinked_places();
-  if (gone.size() > Classified.most) return false;
-  for (uint32_t place : gone) Take(place);
+  const std::vector<uint32_t>& unlinked = Unlinked_places();
+  if (unlinked.size() > Classified.most) return false;
+  gone = unlinked;
+  for (uint32_t place : gone) taken_mark[place] = 1;
   Face* face = Face_draw_list;
   for (; face != nullptr && !In_order(face); face = face->next_drawn) {
     if (moved.size() == Classified.most) return false;
@@ -288,7 +305,7 @@ bool Take_edits() {
   }
   fresh = static_cast<uint32_t>(moved.size());
   uint32_t first = 0;  // the first place the list keeps
-  while (first < order.size() && taken_mark[first]) ++first;
+  while (first < order.size() && (taken_mark[first] || order[first].face == nullptr)) ++first;
   return face == (first < order.size() ? order[first].face : nullptr);
 }
 
@@ -307,9 +324,10 @@ bool Take_classified() {
   return true;
 }
 
-// Takes the marks of `taken` off again.
+// Takes the marks of `taken` and `gone` off again.
 void Unmark_taken() {
   for (uint32_t place : taken) taken_mark[place] = 0;
+  for (uint32_t place : gone) taken_mark[place] = 0;
 }
 
 // The place in `order` before which an entry of this rank from place `at` goes: the first one
@@ -330,12 +348,14 @@ uint32_t Insertion_place(uint32_t rank, uint32_t at) {
 }
 
 // Sorts again the faces the classification noted, taken out of `order` and put back where they
-// now go, with the faces new since put in and those gone taken out: only the stretches of places
-// from the first place one leaves or enters to the one where as many have left as entered change,
-// in the array and in the list's links, and where fewer or more are put in than taken out, the
-// stretch from the first place that moves to the end.
-void Sort_noted_faces() {
+// now go, with the faces new since put in and those gone taken out: a face that leaves where none
+// was put in before it leaves a hole, and one put in shifts the entries after it only as far as
+// the first hole or place left, or else grows the list at its end. Only those stretches of places
+// change, in the array and in the list's links. Returns how many entries it rewrote.
+size_t Sort_noted_faces() {
+  size_t rewritten = 0;
   std::sort(taken.begin(), taken.end());
+  std::sort(gone.begin(), gone.end());
   std::sort(moved.begin(), moved.end(), [](const Moved_face& a, const Moved_face& b) {
     return a.entry.rank < b.entry.rank || (a.entry.rank == b.entry.rank && a.at < b.at);
   });
@@ -345,21 +365,41 @@ void Sort_noted_faces() {
     insert_at[k] = Insertion_place(moved[k].entry.rank, at < fresh ? 0 : at - fresh);
   }
   const size_t n = order.size();
-  size_t r = 0, k = 0;
-  while (r < taken.size() || k < moved.size()) {
-    const size_t from = std::min<size_t>(r < taken.size() ? taken[r] : n,
-                                         k < moved.size() ? insert_at[k] : n);
+  size_t r = 0, g = 0, k = 0;
+  auto next = [n](const std::vector<uint32_t>& places, size_t i) -> size_t {
+    return i < places.size() ? places[i] : n;
+  };
+  while (r < taken.size() || g < gone.size() || k < moved.size()) {
+    const size_t from = std::min({next(taken, r), next(gone, g), next(insert_at, k)});
+    if (next(gone, g) == from && next(insert_at, k) != from) {
+      // The face is out of the list's links already: only its entry turns into a hole.
+      order[from] = Hole(order[from].rank);
+      ++holes;
+      ++g;
+      Forget_runs(from, from + 1);
+      continue;
+    }
     stretch.clear();
-    long ahead = 0;  // entries written less entries read
+    size_t ahead = 0;  // entries written less entries read
     size_t place = from;
     for (;;) {
       for (; k < moved.size() && insert_at[k] == place; ++k, ++ahead) {
         stretch.push_back(moved[k].entry);
       }
       if (place == n) break;
-      if (r < taken.size() && taken[r] == place) {
-        ++r;
+      const bool noted = next(taken, r) == place;
+      if (noted || next(gone, g) == place) {
+        // A face leaves: its place makes up for one put in before it, or is a hole.
+        noted ? ++r : ++g;
+        if (ahead > 0) {
+          --ahead;
+        } else {
+          stretch.push_back(Hole(order[place].rank));
+          ++holes;
+        }
+      } else if (order[place].face == nullptr && ahead > 0) {
         --ahead;
+        --holes;
       } else {
         stretch.push_back(order[place]);
       }
@@ -367,16 +407,38 @@ void Sort_noted_faces() {
       if (ahead == 0) break;
     }
     const size_t replaced = place - from;
-    if (stretch.size() != replaced) {
+    if (stretch.size() > replaced) {
       order.resize(from + stretch.size());
       runs.resize((order.size() + Run_length - 1) / Run_length);
     }
+    rewritten += stretch.size();
     std::copy(stretch.begin(), stretch.end(), order.begin() + static_cast<long>(from));
     Forget_runs(from, from + stretch.size());
     stretch_faces.resize(stretch.size());
     for (size_t i = 0; i < stretch.size(); ++i) stretch_faces[i] = stretch[i].face;
     Reorder_draw_stretch(from, replaced, stretch_faces.data(), stretch_faces.size());
   }
+  return rewritten;
+}
+
+// Rewrites `order` with a hole after each Hole_spacing faces and no others, and the list's links
+// and places with it: where holes have grown few, the faces put in next find one near wherever
+// they go, instead of shifting all the faces up to a far one.
+void Spread_holes() {
+  scratch.clear();
+  size_t since = 0;
+  for (const Listed_face& entry : order) {
+    if (entry.face == nullptr) continue;
+    scratch.push_back(entry);
+    if (++since == Hole_spacing) {
+      scratch.push_back(Hole(entry.rank));
+      since = 0;
+    }
+  }
+  holes = scratch.size() / (Hole_spacing + 1);
+  std::swap(order, scratch);
+  runs.assign((order.size() + Run_length - 1) / Run_length, Run_box{});
+  Relink();
 }
 
 }  // namespace
@@ -415,6 +477,7 @@ void Sort_faces() {
   });
   scratch.resize(n);
   std::swap(order, scratch);
+  holes = 0;
   runs.assign((n + Run_length - 1) / Run_length, Run_box{});
   if (descents == 0) {
     if (!as_before) Relink();
@@ -431,11 +494,18 @@ void Sort_faces() {
 // one in sixteen of the list: with more, sorting the whole list costs less), those faces alone
 // are sorted again; else the whole list is.
 void Sort_classified_faces() {
-  if (!followed || Classified.all || Draw_list_reorders() != reorders_seen) return Sort_faces();
+  if (!followed || Classified.all || Draw_list_reorders() != reorders_seen ||
+      holes > order.size() / 8) {
+    return Sort_faces();
+  }
   const bool taken_all = Take_edits() && Take_classified();
   Unmark_taken();
   if (!taken_all) return Sort_faces();
-  if (!moved.empty() || !taken.empty()) Sort_noted_faces();
+  const size_t rewritten = moved.empty() && gone.empty() ? 0 : Sort_noted_faces();
+  // Faces that keep moving one way carry the holes along with them, and leave a stretch where
+  // the faces put in shift many others: the holes are spread again before that costs more than
+  // spreading them.
+  if (holes < order.size() / (2 * Hole_spacing) || rewritten > order.size() / 8) Spread_holes();
   Sorted();
 }
 
