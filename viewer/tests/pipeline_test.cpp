@@ -303,15 +303,16 @@ class Sort : public Scene {
     return list;
   }
 
-  // Sort_faces orders the list as a stable sort of it by key does, and the faces to draw follow.
-  static void Sort_and_check() {
+  // The sort (Sort_faces unless told) orders the list as a stable sort of it by key does, and the
+  // faces to draw follow.
+  static void Sort_and_check(void (*sort)() = Sort_faces) {
     std::vector<Face*> expected = List();
     std::stable_sort(expected.begin(), expected.end(),
                      [](const Face* a, const Face* b) { return a->depth_key > b->depth_key; });
     std::vector<const Face*> drawn;
     for (const Face* f : expected)
       if (f->drawn) drawn.push_back(f);
-    Sort_faces();
+    sort();
     EXPECT_EQ(List(), expected);
     EXPECT_EQ(Faces_to_draw(), drawn);
   }
@@ -536,15 +537,8 @@ TEST_F(Sort, FrameSortFollowsFacesLinkedAndUnlinkedBetweenFrames) {
       note(face);
       if (random(8) == 0) note(face);
     }
-    std::vector<Face*> expected = List();
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const Face* a, const Face* b) { return a->depth_key > b->depth_key; });
-    std::vector<const Face*> drawn;
-    for (const Face* f : expected)
-      if (f->drawn) drawn.push_back(f);
-    Sort_classified_faces();
-    ASSERT_EQ(List(), expected);
-    ASSERT_EQ(Faces_to_draw(), drawn);
+    Sort_and_check(Sort_classified_faces);
+    if (HasFailure()) break;
   }
   for (Face* face : ours) {
     Unlink_drawn_face(face);
