@@ -145,25 +145,52 @@ struct Byte_counts {
   }
 };
 
+// One stable pass of Radix_sort: the n items of `from` into `to` by the byte of their ranks at
+// `shift`. Neighbours mostly share the byte (the list is nearly in order), and a count that the
+// item before has just raised is read only once that raise is done; so the items are taken in
+// four quarters side by side, each with its own counts, which makes four chains of raises in
+// place of one. The quarters' counts start where those of the quarters before them end, so equal
+// bytes keep their order.
+template <typename Item>
+void Radix_pass(const Item* from, Item* to, size_t n, int shift) {
+  const size_t quarter = n / 4;
+  const size_t begin[4] = {0, quarter, 2 * quarter, 3 * quarter};
+  const size_t end[4] = {quarter, 2 * quarter, 3 * quarter, n};
+  uint32_t place[4][256] = {};
+  auto byte = [&](size_t i) { return Rank(from[i]) >> shift & 0xFF; };
+  for (size_t i = 0; i < quarter; ++i) {
+    for (int q = 0; q < 4; ++q) ++place[q][byte(begin[q] + i)];
+  }
+  for (size_t i = begin[3] + quarter; i < n; ++i) ++place[3][byte(i)];
+  uint32_t start = 0;
+  for (int v = 0; v < 256; ++v) {
+    for (int q = 0; q < 4; ++q) {
+      const uint32_t here = place[q][v];
+      place[q][v] = start;
+      start += here;
+    }
+  }
+  for (size_t i = 0; i < quarter; ++i) {
+    for (int q = 0; q < 4; ++q) {
+      const size_t k = begin[q] + i;
+      to[place[q][byte(k)]++] = from[k];
+    }
+  }
+  for (size_t i = begin[3] + quarter; i < end[3]; ++i) to[place[3][byte(i)]++] = from[i];
+}
+
 // Sorts the n items from `items` on by rank, keeping the order of equal ranks, with `spare` as
 // room for as many and `counts` those of their ranks' bytes: a radix sort, a byte of the rank
 // at a time from the lowest. Each pass is stable, and passes in which every item has the same
 // byte are left out. The result is in `items` or in `spare`: the pointer returned.
 template <typename Item>
 Item* Radix_sort(Item* items, Item* spare, size_t n, Byte_counts& counts) {
-  auto& count = counts.count;
   Item* from = items;
   Item* to = spare;
   for (int b = 0; b < 4; ++b) {
     const int shift = 8 * b;
-    if (count[b][Rank(from[0]) >> shift & 0xFF] == n) continue;
-    uint32_t start = 0;
-    for (uint32_t& c : count[b]) {
-      const uint32_t here = c;
-      c = start;
-      start += here;
-    }
-    for (size_t i = 0; i < n; ++i) to[count[b][Rank(from[i]) >> shift & 0xFF]++] = from[i];
+    if (counts.count[b][Rank(from[0]) >> shift & 0xFF] == n) continue;
+    Radix_pass(from, to, n, shift);
     std::swap(from, to);
   }
   return from;
