@@ -864,7 +864,7 @@ void Fill_list(List& list) {
     if (!Fill_plain_face_scalar<Covered>(face)) fill_paths::Fill_general_face<Covered>(face);
   };
   if constexpr (Covered) {
-    fill_coverage::Nearest_first(list, fill, [] {});
+    fill_coverage::Nearest_first(list, fill, [] { return false; });
   } else {
     for (const auto& item : list) {
       if (const Face* face = fill_coverage::Face_to_draw(item)) fill(*face);

@@ -188,8 +188,8 @@ constexpr int Repeats = 4;
 // boxes are kept from frame to frame until the sort rewrites one of the run's entries, so that
 // the many faces standing still behind nearer ones cost one look a run. A run that repeats a few
 // boxes and is not covered yet is looked at again after each face it fills, once flush() has
-// drawn the faces fill() took: mostly the first copy covers the rest. Gives the pixels and
-// counts the faces as the look at each face does.
+// drawn the faces fill() took (it tells whether there were any): mostly the first copy covers
+// the rest. Gives the pixels and counts the faces as the look at each face does.
 template <typename Fill, typename Flush>
 void Nearest_first_by_runs(std::vector<Listed_face>& list, std::vector<Run_box>& runs,
                            Covered_boxes& covered, Fill& fill, Flush& flush) {
@@ -202,7 +202,8 @@ void Nearest_first_by_runs(std::vector<Listed_face>& list, std::vector<Run_box>&
       --whole.wait;
     } else if (!Page_covered()) {
       if (!whole.known) whole = Run_box_of(list, first, end);
-      if (Run_covered(whole, covered)) {
+      // The faces that fill() keeps cover their pixels only once drawn.
+      if (Run_covered(whole, covered) || (flush() && Run_covered(whole, covered))) {
         Page.faces += whole.drawn;
         Page.hidden += whole.drawn;
         continue;
@@ -232,7 +233,7 @@ void Nearest_first_by_runs(std::vector<Listed_face>& list, std::vector<Run_box>&
 // Calls fill(face) for the faces of the list whose boxes are not covered, from the last to the
 // first, until the page is covered. (A face found hidden stays so: the faces drawn after it only
 // cover more.) Counts the faces in Page.faces and those passed over in Page.hidden. fill() may
-// keep a face to draw with others; flush() draws those it keeps.
+// keep a face to draw with others; flush() draws those it keeps and tells whether it kept any.
 template <typename List, typename Fill, typename Flush>
 void Nearest_first(List& list, Fill fill, Flush flush) {
   Covered_boxes covered;

@@ -313,7 +313,9 @@ void Fill_list_in_lanes(List& list) {
   };
   if constexpr (Covered) {
     fill_coverage::Nearest_first(list, add, [&batch] {
-      if (batch.count > 0) Draw_batch<Covered>(batch);
+      if (batch.count == 0) return false;
+      Draw_batch<Covered>(batch);
+      return true;
     });
   } else {
     for (const auto& item : list) {
