@@ -93,7 +93,8 @@ bool Filled_faces::Copy_of_filled(const Face& face, const Screen_box& box) {
   Kept& kept = kept_[(word * 0x9E3779B97F4A7C15ull) >> 54 & (Size - 1)];
   uint64_t kept_word;
   std::memcpy(&kept_word, &kept.box, sizeof kept_word);
-  if (kept.generation == generation_ && kept_word == word && Same_corners(kept.face->ring, face.ring)) {
+  if (kept.generation == generation_ && kept_word == word &&
+      Same_corners(kept.face->ring, face.ring)) {
     return true;
   }
   kept = {generation_, box, &face};

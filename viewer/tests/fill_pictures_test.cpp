@@ -387,7 +387,8 @@ TEST_F(Scene, CopiesOnTopOfEachOtherFilledByRunsGiveThePaintedPicture) {
                {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}});
   };
   auto halves = [this](object3d* beside) {
-    object3d* halves = Add({{0, 8, -3}, {0, 14, -3}, {0, 14, 3}, {0, 8, 3}}, {{0, 1, 3}, {1, 2, 3}});
+    object3d* halves =
+        Add({{0, 8, -3}, {0, 14, -3}, {0, 14, 3}, {0, 8, 3}}, {{0, 1, 3}, {1, 2, 3}});
     beside->Add_child(halves);
     return halves;
   };
