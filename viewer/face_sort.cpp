@@ -59,7 +59,7 @@ Listed_face Entry_of(Face* face) {
 Listed_face Hole(uint32_t rank) { return {rank, false, Screen_box{}, nullptr}; }
 
 // Faces between two holes where the sort spreads them through the list.
-constexpr size_t Hole_spacing = 16;
+constexpr size_t Hole_spacing = 8;
 
 // A face taken out of the order or new to it, with its place in the list: for those new since
 // the last sort their place among themselves, for the others `fresh` more than their place in
@@ -359,13 +359,40 @@ void Unmark_taken() {
 
 // The place in `order` before which an entry of this rank from place `at` goes: the first one
 // that comes after it by rank, then by place. The places taken still hold their entries as the
-// last sort left them, in order along the array with the others.
-uint32_t Insertion_place(uint32_t rank, uint32_t at) {
-  uint32_t low = 0, high = static_cast<uint32_t>(order.size());
+// last sort left them, in order along the array with the others. The search starts at `near`
+// and goes out from there in steps that double before it halves the last one: a face that moved
+// a little from one frame to the next finds its place among entries close by in memory.
+uint32_t Insertion_place(uint32_t rank, uint32_t at, uint32_t near) {
+  const uint32_t n = static_cast<uint32_t>(order.size());
+  auto before = [&](uint32_t place) {
+    const uint32_t here = order[place].rank;
+    return here < rank || (here == rank && place < at);
+  };
+  // The place lies in [low, high]: every entry before low goes before it, the one at high not.
+  uint32_t low = 0, high = n;
+  near = std::min(near, n);
+  if (near < n && before(near)) {
+    low = near + 1;
+    for (uint32_t step = 1; near + step < n; step *= 2) {
+      if (!before(near + step)) {
+        high = near + step;
+        break;
+      }
+      low = near + step + 1;
+    }
+  } else {
+    high = near;
+    for (uint32_t step = 1; step <= near; step *= 2) {
+      if (before(near - step)) {
+        low = near - step + 1;
+        break;
+      }
+      high = near - step;
+    }
+  }
   while (low < high) {
     const uint32_t middle = low + (high - low) / 2;
-    const uint32_t here = order[middle].rank;
-    if (here < rank || (here == rank && middle < at)) {
+    if (before(middle)) {
       low = middle + 1;
     } else {
       high = middle;
@@ -387,9 +414,13 @@ size_t Sort_noted_faces() {
     return a.entry.rank < b.entry.rank || (a.entry.rank == b.entry.rank && a.at < b.at);
   });
   insert_at.resize(moved.size());
+  // A noted face's search starts at its old place, a new face's at the place found last: the
+  // places found come in the order of `moved`.
+  uint32_t last = 0;
   for (size_t k = 0; k < moved.size(); ++k) {
-    const uint32_t at = moved[k].at;
-    insert_at[k] = Insertion_place(moved[k].entry.rank, at < fresh ? 0 : at - fresh);
+    const uint32_t at = moved[k].at < fresh ? 0 : moved[k].at - fresh;
+    last = Insertion_place(moved[k].entry.rank, at, moved[k].at < fresh ? last : at);
+    insert_at[k] = last;
   }
   const size_t n = order.size();
   size_t r = 0, g = 0, k = 0;
@@ -519,10 +550,11 @@ void Sort_faces() {
 // Where the list stands as the last sort left it but for faces linked at its head and faces
 // unlinked, and the classification has noted the faces it looked at (of each kind no more than
 // one in sixteen of the list: with more, sorting the whole list costs less), those faces alone
-// are sorted again; else the whole list is.
+// are sorted again; else the whole list is, as it is where holes have grown to a quarter of the
+// entries (faces unlinked by the thousand), to be rid of them.
 void Sort_classified_faces() {
   if (!followed || Classified.all || Draw_list_reorders() != reorders_seen ||
-      holes > order.size() / 8) {
+      holes > order.size() / 4) {
     return Sort_faces();
   }
   const bool taken_all = Take_edits() && Take_classified();
@@ -532,7 +564,7 @@ void Sort_classified_faces() {
   // Faces that keep moving one way carry the holes along with them, and leave a stretch where
   // the faces put in shift many others: the holes are spread again before that costs more than
   // spreading them.
-  if (holes < order.size() / (2 * Hole_spacing) || rewritten > order.size() / 8) Spread_holes();
+  if (holes < order.size() / (2 * Hole_spacing) || rewritten > order.size() / 16) Spread_holes();
   Sorted();
 }
 
