@@ -24,6 +24,7 @@ void Snap(object3d* object, const object3d* rest, const Terminal& at) {
     v->y = Wrap_add(r->y, dy);
     v->z = Wrap_add(r->z, dz);
   }
+  object->changed = true;  // projected again, also under a still eye
 }
 
 }  // namespace

@@ -127,6 +127,17 @@ TEST_F(Crane_test, SnappingALargeCoordinateWrapsRound) {
   EXPECT_LT(crane.hook_cable->vertices->z, 0);
 }
 
+// The frame projects again only the objects marked changed while the eye stands still: a crane
+// snapped to its terminal is shown where it now stands, not where its last step left it.
+TEST_F(Crane_test, SnappingMarksTheCraneChanged) {
+  Crane& crane = *Cranes[1];
+  for (object3d* object : {crane.body, crane.upper_cable, crane.hook_cable}) object->changed = false;
+  crane.Snap_to_terminal();
+  for (object3d* object : {crane.body, crane.upper_cable, crane.hook_cable}) {
+    EXPECT_TRUE(object->changed);
+  }
+}
+
 TEST_F(Crane_test, ARouteThroughTheOtherCranesTerminalWaitsForIt) {
   Crane& one = *Cranes[1];
   Crane& two = *Cranes[2];
