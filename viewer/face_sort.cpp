@@ -480,8 +480,8 @@ size_t Sort_noted_faces() {
 }
 
 // Rewrites `order` with a hole after each Hole_spacing faces and no others, and the list's links
-// and places with it: where holes have grown few, the faces put in next find one near wherever
-// they go, instead of shifting all the faces up to a far one.
+// and places with it: the faces put in next find one near wherever they go, instead of shifting
+// all the faces up to a far one.
 void Spread_holes() {
   scratch.clear();
   size_t since = 0;
@@ -561,10 +561,10 @@ void Sort_classified_faces() {
   Unmark_taken();
   if (!taken_all) return Sort_faces();
   const size_t rewritten = moved.empty() && gone.empty() ? 0 : Sort_noted_faces();
-  // Faces that keep moving one way carry the holes along with them, and leave a stretch where
-  // the faces put in shift many others: the holes are spread again before that costs more than
-  // spreading them.
-  if (holes < order.size() / (2 * Hole_spacing) || rewritten > order.size() / 16) Spread_holes();
+  // Where there are too few holes, or faces that keep moving one way have carried them off, the
+  // faces put in shift many others: the holes are spread again before that costs more than
+  // spreading them. (Only then: the fill of a list that stands still costs more with holes.)
+  if (rewritten > order.size() / 16) Spread_holes();
   Sorted();
 }
 
