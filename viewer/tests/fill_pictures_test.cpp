@@ -324,6 +324,18 @@ TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
   Fill_list_order = List_order::Chosen;
 }
 
+// A frame of the scene as Draw_frame makes it up to the fill (on the page of the frame's number),
+// its faces then painted one by one farthest first: the hash of the page.
+uint64_t Painted_frame(int frame) {
+  Project_and_classify_faces();
+  Sort_classified_faces();
+  View.changed = false;
+  Drawing_page_offset = frame % 2 ? Second_page : 0;
+  Clear_page();
+  for (const Face* face : Faces_to_draw()) Fill_face(*face);
+  return Page_hash();
+}
+
 // A pile of small squares standing still behind a near one that hides them, with two of them
 // moving out from behind its sides a fraction of a pixel a frame, and the eye moving for two
 // frames: filling the frame's list by runs, whose boxes the fill keeps from frame to frame and
@@ -354,13 +366,7 @@ TEST_F(Scene, APileHiddenByRunsGivesThePaintedPicture) {
       Move_up(Fixed_one / 4);
       Rebuild_view();
     }
-    Project_and_classify_faces();
-    Sort_classified_faces();
-    View.changed = false;
-    Drawing_page_offset = frame % 2 ? Second_page : 0;
-    Clear_page();
-    for (const Face* face : Faces_to_draw()) Fill_face(*face);
-    const uint64_t painted = Page_hash();
+    const uint64_t painted = Painted_frame(frame);
     Clear_page();
     Fill_listed_faces(Listed_faces(), &Listed_runs());
     EXPECT_EQ(Page_hash(), painted);
@@ -414,13 +420,7 @@ TEST_F(Scene, CopiesOnTopOfEachOtherFilledByRunsGiveThePaintedPicture) {
     SCOPED_TRACE(frame);
     sliding->Translate(0, 1 / 8.0, 1 / 16.0);
     sinking->Translate(-1 / 65536.0, 0, 0);
-    Project_and_classify_faces();
-    Sort_classified_faces();
-    View.changed = false;
-    Drawing_page_offset = frame % 2 ? Second_page : 0;
-    Clear_page();
-    for (const Face* face : Faces_to_draw()) Fill_face(*face);
-    const uint64_t painted = Page_hash();
+    const uint64_t painted = Painted_frame(frame);
     for (const bool lanes : {false, true}) {
       if (lanes && !avx2) continue;
       Fill_with_avx2 = lanes;
