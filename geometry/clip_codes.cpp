@@ -22,7 +22,8 @@ bool Clip_codes_one_at_a_time(Vertex* v, Clip_limits limits, uint8_t& clip_and) 
 // Clip_codes_one_at_a_time four vertices at a time with AVX2: a vertex's screen x, y and depth,
 // the first three 16-bit words of the record, are compared with the limits in the words of one
 // 64-bit lane. A group with a vertex beyond the far limit is left to the one-at-a-time loop.
-[[gnu::target("avx2")]] bool Clip_codes_with_avx2(Vertex* v, Clip_limits limits, uint8_t& clip_and) {
+[[gnu::target("avx2")]] bool Clip_codes_with_avx2(Vertex* v, Clip_limits limits,
+                                                  uint8_t& clip_and) {
   static_assert(offsetof(Vertex, screen_x) == 0 && offsetof(Vertex, screen_y) == 2 &&
                 offsetof(Vertex, depth) == 4 && offsetof(Vertex, next) >= 8);
   // Per lane, word by word (x, y, depth, the unused fourth): a word below `low` sets the code in
@@ -32,8 +33,8 @@ bool Clip_codes_one_at_a_time(Vertex* v, Clip_limits limits, uint8_t& clip_and) 
       uint64_t{0} | uint64_t{0} << 16 | uint64_t{static_cast<uint16_t>(limits.near_limit)} << 32 |
       uint64_t{0x8000} << 48));
   const __m256i high = _mm256_set1_epi64x(static_cast<int64_t>(
-      uint64_t{319} | uint64_t{239} << 16 | uint64_t{static_cast<uint16_t>(limits.far_limit)} << 32 |
-      uint64_t{0x7FFF} << 48));
+      uint64_t{319} | uint64_t{239} << 16 |
+      uint64_t{static_cast<uint16_t>(limits.far_limit)} << 32 | uint64_t{0x7FFF} << 48));
   const __m256i low_codes = _mm256_set1_epi64x(
       static_cast<int64_t>(uint64_t{Clip_left} | uint64_t{Clip_above} << 16 |
                            uint64_t{Clip_near} << 32));

@@ -467,7 +467,7 @@ size_t Sort_noted_faces() {
     const size_t replaced = place - from;
     if (stretch.size() > replaced) {
       order.resize(from + stretch.size());
-      runs.resize((order.size() + Run_length - 1) / Run_length);
+      runs.resize(Run_count(order.size()));
     }
     rewritten += stretch.size();
     std::copy(stretch.begin(), stretch.end(), order.begin() + static_cast<long>(from));
@@ -495,7 +495,7 @@ void Spread_holes() {
   }
   holes = scratch.size() / (Hole_spacing + 1);
   std::swap(order, scratch);
-  runs.assign((order.size() + Run_length - 1) / Run_length, Run_box{});
+  runs.assign(Run_count(order.size()), Run_box{});
   Relink();
 }
 
@@ -536,7 +536,7 @@ void Sort_faces() {
   scratch.resize(n);
   std::swap(order, scratch);
   holes = 0;
-  runs.assign((n + Run_length - 1) / Run_length, Run_box{});
+  runs.assign(Run_count(n), Run_box{});
   if (descents == 0) {
     if (!as_before) Relink();
     return Sorted();

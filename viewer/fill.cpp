@@ -928,8 +928,7 @@ void Fill_any(List& list) {
 void Fill_faces(const std::vector<const Face*>& faces) { Fill_any(faces); }
 
 void Fill_listed_faces(std::vector<Listed_face>& list, std::vector<Run_box>* runs) {
-  fill_coverage::Runs = runs != nullptr && runs->size() == fill_coverage::Runs_of(list) ? runs
-                                                                                     : nullptr;
+  fill_coverage::Runs = runs != nullptr && runs->size() == Run_count(list.size()) ? runs : nullptr;
   Fill_any(list);
   fill_coverage::Runs = nullptr;
 }

@@ -73,6 +73,8 @@ struct Listed_face {
 // that each can be found covered where the box holding them all is not; a run of more has that
 // one box (merged). The sort forgets a run's boxes where it rewrites one of its entries.
 constexpr size_t Run_length = 64;
+// How many runs a list of that many entries has.
+constexpr size_t Run_count(size_t entries) { return (entries + Run_length - 1) / Run_length; }
 constexpr int Run_boxes = 8;
 struct Run_box {
   bool known = false;

@@ -135,10 +135,6 @@ inline void Read_ahead(const std::vector<Listed_face>&, size_t) {}
 // The run boxes of Draw_frame's list while Fill_listed_faces fills it, where it has them.
 extern std::vector<Run_box>* Runs;
 
-inline size_t Runs_of(const std::vector<Listed_face>& list) {
-  return (list.size() + Run_length - 1) / Run_length;
-}
-
 // The boxes of the run of entries from `first` to `end`, their screen boxes found where not known.
 Run_box Run_box_of(std::vector<Listed_face>& list, size_t first, size_t end);
 

@@ -152,9 +152,13 @@ void Classify_object(object3d& object, const Clip_request* clipped) {
   if (!object.changed && !View.changed) return;
   object.changed = false;
   uint8_t clip_and = 0xFF;
-  const bool within_far =
-      clipped != nullptr ? (clip_and = clipped->clip_and, clipped->within_far)
-                         : Clip_vertices(object.vertices, Has_avx2, {Near_limit, Far_limit}, clip_and);
+  bool within_far;
+  if (clipped != nullptr) {
+    clip_and = clipped->clip_and;
+    within_far = clipped->within_far;
+  } else {
+    within_far = Clip_vertices(object.vertices, Has_avx2, {Near_limit, Far_limit}, clip_and);
+  }
   if (!within_far) {
     Draw_no_face(object);
     return;

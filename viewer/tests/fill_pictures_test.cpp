@@ -131,6 +131,19 @@ TEST(Fill_pictures, GeneratedFacesGiveTheirStoredPictures) {
   }
 }
 
+// Calls draw(lanes) with the fill's AVX2 lanes off and, where the processor has them, on, and
+// leaves the setting as it was.
+template <typename Draw>
+void With_and_without_lanes(Draw draw) {
+  const bool avx2 = Fill_with_avx2;
+  for (const bool lanes : {false, true}) {
+    if (lanes && !avx2) continue;
+    Fill_with_avx2 = lanes;
+    draw(lanes);
+  }
+  Fill_with_avx2 = avx2;
+}
+
 // A small face of three or four corners, as the faces of a model mostly are, with level
 // edges, ties and crossings as likely as not; some reach past the screen's top or bottom row.
 std::vector<Corner> Small_face(Numbers& numbers) {
@@ -160,10 +173,7 @@ TEST(Fill_pictures, AListOfFacesIsDrawnAsFaceByFace) {
   }
   std::vector<const Face*> list;
   for (const auto& face : faces) list.push_back(&face->face());
-  const bool avx2 = Fill_with_avx2;
-  for (const bool lanes : {false, true}) {
-    if (lanes && !avx2) continue;
-    Fill_with_avx2 = lanes;
+  With_and_without_lanes([&](bool lanes) {
     for (const bool chained : {false, true}) {
       Port_out_word(Sequencer_port, chained ? 0x0E04 : 0x0604);
       Clear_page();
@@ -179,8 +189,7 @@ TEST(Fill_pictures, AListOfFacesIsDrawnAsFaceByFace) {
             << (order == List_order::Painted ? ", painted" : ", nearest first");
       }
     }
-  }
-  Fill_with_avx2 = avx2;
+  });
   Fill_list_order = List_order::Chosen;
 }
 
@@ -216,7 +225,6 @@ TEST(Fill_pictures, AFaceReachingPastACoveredBoxIsDrawn) {
   const auto hidden = rectangle(x0, y0, x1, y1, 2);
   std::vector<std::unique_ptr<Corner_face>> in_front;
   for (int i = 0; i < 7; ++i) in_front.push_back(rectangle(200 + 10 * i, 200, 205 + 10 * i, 205, 3));
-  const bool avx2 = Fill_with_avx2;
   Fill_list_order = List_order::Nearest_first;
   for (const int side : {0, 1, 2, 3}) {
     const auto grown = rectangle(x0 - (side == 0), y0 - (side == 1), x1 + (side == 2),
@@ -226,15 +234,12 @@ TEST(Fill_pictures, AFaceReachingPastACoveredBoxIsDrawn) {
     Clear_page();
     for (const Face* face : list) Fill_face(*face);
     const uint64_t painted = Page_hash();
-    for (const bool lanes : {false, true}) {
-      if (lanes && !avx2) continue;
-      Fill_with_avx2 = lanes;
+    With_and_without_lanes([&](bool lanes) {
       Clear_page();
       Fill_faces(list);
       EXPECT_EQ(Page_hash(), painted) << "grown on side " << side << (lanes ? ", AVX2" : "");
-    }
+    });
   }
-  Fill_with_avx2 = avx2;
   Fill_list_order = List_order::Chosen;
 }
 
@@ -265,7 +270,6 @@ TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
     for (Face* f = Face_draw_list; f != nullptr; f = f->next_drawn) faces.push_back(f);
     return faces;
   };
-  const bool avx2 = Fill_with_avx2;
   Fill_list_order = List_order::Nearest_first;
   for (int frame = 0; frame < 24; ++frame) {
     SCOPED_TRACE(frame);
@@ -303,9 +307,7 @@ TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
     Clear_page();
     for (const Face* face : faces) Fill_face(*face);
     const uint64_t painted = Page_hash();
-    for (const bool lanes : {false, true}) {
-      if (lanes && !avx2) continue;
-      Fill_with_avx2 = lanes;
+    With_and_without_lanes([&](bool lanes) {
       for (const int listed : {0, 1, 2}) {
         Clear_page();
         Set_map_mask(static_cast<uint8_t>(numbers.Between(0, 15)));
@@ -318,8 +320,7 @@ TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
             << (lanes ? "AVX2" : "without AVX2")
             << (listed == 1 ? ", boxes kept in the entries" : listed == 2 ? ", and runs" : "");
       }
-    }
-    Fill_with_avx2 = avx2;
+    });
   }
   Fill_list_order = List_order::Chosen;
 }
@@ -414,24 +415,20 @@ TEST_F(Scene, CopiesOnTopOfEachOtherFilledByRunsGiveThePaintedPicture) {
     halves(picture)->Set_colour(static_cast<uint8_t>(2 + i % 13), 0.5);
   }
   Add_square(20, 2)->Translate(0, 5, 5);
-  const bool avx2 = Fill_with_avx2;
   Fill_list_order = List_order::Nearest_first;
   for (int frame = 0; frame < 40; ++frame) {
     SCOPED_TRACE(frame);
     sliding->Translate(0, 1 / 8.0, 1 / 16.0);
     sinking->Translate(-1 / 65536.0, 0, 0);
     const uint64_t painted = Painted_frame(frame);
-    for (const bool lanes : {false, true}) {
-      if (lanes && !avx2) continue;
-      Fill_with_avx2 = lanes;
+    With_and_without_lanes([&](bool lanes) {
       for (const bool runs : {false, true}) {
         Clear_page();
         Fill_listed_faces(Listed_faces(), runs ? &Listed_runs() : nullptr);
         EXPECT_EQ(Page_hash(), painted)
             << (lanes ? "AVX2" : "without AVX2") << (runs ? ", by runs" : "");
       }
-    }
-    Fill_with_avx2 = avx2;
+    });
   }
   Fill_list_order = List_order::Chosen;
 }
