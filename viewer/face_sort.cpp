@@ -222,6 +222,86 @@ void Sort_by_rank(std::vector<Item>& items, std::vector<Item>& spare,
   if (Radix_sort(items.data(), spare.data(), n, *counts) != items.data()) std::swap(items, spare);
 }
 
+// Whether the draw list is known to stand exactly as the last sort left it, so that
+// Refresh_order may read it from `order`: no face unlinked since (Unlinked_places), none linked
+// since (they would stand at its head), no reorder or emptying by anyone but the sort, and no
+// holes in `order`: as from one frame to the next while the view moves and no picture comes or
+// goes.
+bool As_last_sorted() {
+  return followed && holes == 0 && Draw_list_reorders() == reorders_seen &&
+         Unlinked_places().empty() && Face_draw_list == (order.empty() ? nullptr : order[0].face);
+}
+
+// Where As_last_sorted holds, refreshes each entry of `order` from its face, in place: its rank,
+// drawn flag and box; `descents` is how many have a lower rank than the one before. The faces
+// are taken from `order` in turn, without a walk of the links. A program may still have relinked
+// the list itself, so each face's link is checked against the entry after it before that face
+// is read: false at the first that differs, with the entries before it refreshed (the
+// link-following read takes from `order` only faces and places).
+bool Refresh_order(size_t& descents) {
+  const size_t n = order.size();
+  Listed_face* const entries = order.data();
+  uint32_t previous = 0;
+  descents = 0;
+  auto refresh = [&](size_t i) __attribute__((always_inline)) {
+    Listed_face& entry = entries[i];
+    const Face* const face = entry.face;
+    entry.rank = Rank_of(*face);
+    entry.drawn = face->drawn;
+    entry.box = face->screen_box;
+    descents += entry.rank < previous;
+    previous = entry.rank;
+    return face->next_drawn;
+  };
+  // The faces are far apart in memory: the loads of those ahead are started early.
+  constexpr size_t Ahead = 16;
+  size_t i = 0;
+  for (; i + Ahead < n; ++i) {
+    __builtin_prefetch(entries[i + Ahead].face);
+    if (refresh(i) != entries[i + 1].face) return false;
+  }
+  for (; i + 1 < n; ++i) {
+    if (refresh(i) != entries[i + 1].face) return false;
+  }
+  return n == 0 || refresh(n - 1) == nullptr;
+}
+
+// Reads the draw list by its links (Read_draw_list) into `order`, each face's entry built from it,
+// where Refresh_order cannot: `descents` as there, and, once a face turns up out of order, the
+// bytes of the ranks counted into `counts` for a radix sort while the rest is read. Tells
+// whether the list held exactly the faces of `order` before, in its order.
+bool Read_list(size_t& descents, Byte_counts& counts) {
+  descents = 0;
+  uint32_t previous = 0;
+  size_t n = 0;
+  scratch.resize(std::max<size_t>(order.size(), 16));
+  Listed_face* entries = scratch.data();
+  const bool as_before = Read_draw_list([&](Face* face) __attribute__((always_inline)) {
+    if (n == scratch.size()) {
+      scratch.resize(2 * n);
+      entries = scratch.data();
+    }
+    // (Written field by field where it stays, not built elsewhere and copied.)
+    Listed_face& entry = entries[n++];
+    entry.rank = Rank_of(*face);
+    entry.drawn = face->drawn;
+    entry.box = face->screen_box;
+    entry.face = face;
+    if (descents != 0) {
+      counts.Add(entry.rank);
+    } else if (entry.rank < previous) {
+      counts.Clear();
+      counts.Add_all(entries, n);
+    }
+    descents += entry.rank < previous;
+    previous = entry.rank;
+  });
+  scratch.resize(n);
+  std::swap(order, scratch);
+  holes = 0;
+  return as_before;
+}
+
 // The order sorted when only some faces are out of their places, as from one frame to the next
 // where a few objects moved: the faces that keep a non-decreasing rank with the one before and
 // the one after stay where they are, the others are taken out, sorted among themselves and
@@ -505,44 +585,23 @@ void Spread_holes() {
 // next; where a few faces are out of their places they are merged back into it, and otherwise
 // the whole list is sorted. Every way gives the stable sort of the list by key.
 void Sort_faces() {
-  // The list into `scratch`; once a face turns up out of order, the bytes of the ranks are
-  // counted for a radix sort while the rest is read.
   size_t descents = 0;  // faces of lower rank than the one before
-  uint32_t previous = 0;
   Byte_counts counts;
-  size_t n = 0;
-  scratch.resize(std::max<size_t>(order.size(), 16));
-  Listed_face* entries = scratch.data();
-  const bool as_before = Read_draw_list([&](Face* face) __attribute__((always_inline)) {
-    if (n == scratch.size()) {
-      scratch.resize(2 * n);
-      entries = scratch.data();
-    }
-    // (Written field by field where it stays, not built elsewhere and copied.)
-    Listed_face& entry = entries[n++];
-    entry.rank = Rank_of(*face);
-    entry.drawn = face->drawn;
-    entry.box = face->screen_box;
-    entry.face = face;
-    if (descents != 0) {
-      counts.Add(entry.rank);
-    } else if (entry.rank < previous) {
-      counts.Clear();
-      counts.Add_all(entries, n);
-    }
-    descents += entry.rank < previous;
-    previous = entry.rank;
-  });
-  scratch.resize(n);
-  std::swap(order, scratch);
-  holes = 0;
-  runs.assign(Run_count(n), Run_box{});
+  bool counted = false;
+  bool as_before = As_last_sorted() && Refresh_order(descents);
+  if (!as_before) {
+    as_before = Read_list(descents, counts);
+    counted = descents != 0;
+  }
+  runs.assign(Run_count(order.size()), Run_box{});
   if (descents == 0) {
     if (!as_before) Relink();
     return Sorted();
   }
   // Each descent takes at least one face out of its place.
-  if (descents > n / 8 || !Sort_few_moved()) Sort_by_rank(order, scratch, &counts);
+  if (descents > order.size() / 8 || !Sort_few_moved()) {
+    Sort_by_rank(order, scratch, counted ? &counts : nullptr);
+  }
   Relink();
   Sorted();
 }

@@ -546,4 +546,93 @@ TEST_F(Sort, FrameSortFollowsFacesLinkedAndUnlinkedBetweenFrames) {
   }
 }
 
+// Frames where the view moves, so that every face is classified again and the whole list is
+// sorted, among frames where it stands still, with faces linked and unlinked between any two, the
+// list emptied now and then, and its links changed by the program itself before a move. The
+// whole list's sort reads it straight from the order the last sort left where nothing was
+// linked, unlinked or reordered since and that order has no holes, and by its links otherwise;
+// the frame sort leaves holes. Keys change for none, a few or all faces. Every frame comes out
+// as the stable sort of the list by key, and the faces to draw follow it.
+TEST_F(Sort, WholeListSortsAmongFramesOfEditsKeepTheStableOrder) {
+  uint32_t seed = 11;
+  auto random = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  auto key = [&] { return static_cast<Fixed>(random(6) * 0x00800000 - 0x01000000 + random(2)); };
+  std::vector<int> keys(400);
+  for (int& k : keys) k = key();
+  With_keys(keys);
+  Sort_faces();
+  std::vector<Face*> out;   // faces in no list
+  std::vector<Face*> ours;  // faces of no object, freed here
+  auto any_listed = [&] {
+    std::vector<Face*> list = List();
+    return list[random(static_cast<uint32_t>(list.size()))];
+  };
+  auto link_new = [&] {
+    auto* face = new Face;
+    ours.push_back(face);
+    face->depth_key = key();
+    Link_drawn_face(face);
+  };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const uint32_t what = List().size() < 200 ? 0 : random(12);
+    if (what == 0) {
+      for (uint32_t n = 1 + random(8); n > 0; --n) link_new();
+    } else if (what == 1) {
+      for (uint32_t n = 1 + random(8); n > 0; --n) {
+        Face* face = any_listed();
+        Unlink_drawn_face(face);
+        out.push_back(face);
+      }
+    } else if (what == 2 && !out.empty()) {
+      Link_drawn_face(out.back());
+      out.pop_back();
+    } else if (what == 3 && round % 4 == 0) {
+      for (Face* face : List()) out.push_back(face);
+      Clear_draw_list();
+      for (Face* face : out) Link_drawn_face(face);
+      out.clear();
+    } else if (what == 4) {
+      // The head moved to the tail by the program, past the list's own operations.
+      Face* moved = Face_draw_list;
+      Face_draw_list = moved->next_drawn;
+      Face* last = Face_draw_list;
+      while (last->next_drawn != nullptr) last = last->next_drawn;
+      last->next_drawn = moved;
+      moved->next_drawn = nullptr;
+    } else if (what == 5) {
+      // Two neighbours past the head swapped by the program.
+      Face* before = Face_draw_list;
+      for (uint32_t n = random(100); n > 0; --n) before = before->next_drawn;
+      Face* first = before->next_drawn;
+      Face* second = first->next_drawn;
+      before->next_drawn = second;
+      first->next_drawn = second->next_drawn;
+      second->next_drawn = first;
+    }
+    // (The frame sort follows the list's own operations only: the program's changes to the
+    // links are made before frames that sort the whole list.)
+    const bool view_moved = what == 4 || what == 5 || random(3) != 0;
+    const uint32_t how_many = random(3);  // none, a few, or all the faces change their keys
+    std::vector<Face*> list = List();
+    for (uint32_t n = how_many == 2 ? static_cast<uint32_t>(list.size()) : how_many * 6; n > 0;
+         --n) {
+      Face* face = how_many == 2 ? list[n - 1] : list[random(static_cast<uint32_t>(list.size()))];
+      face->depth_key = key();
+      face->drawn = random(2) != 0;
+      if (!Classified.all) Classified.faces.push_back(face);
+    }
+    if (view_moved) Classified.all = true;
+    Sort_and_check(Sort_classified_faces);
+    if (HasFailure()) break;
+  }
+  for (Face* face : ours) {
+    Unlink_drawn_face(face);
+    delete face;
+  }
+}
+
 }  // namespace
