@@ -239,31 +239,37 @@ bool As_last_sorted() {
 // is read: false at the first that differs, with the entries before it refreshed (the
 // link-following read takes from `order` only faces and places).
 bool Refresh_order(size_t& descents) {
-  const size_t n = order.size();
-  Listed_face* const entries = order.data();
-  uint32_t previous = 0;
   descents = 0;
-  auto refresh = [&](size_t i) __attribute__((always_inline)) {
-    Listed_face& entry = entries[i];
-    const Face* const face = entry.face;
-    entry.rank = Rank_of(*face);
-    entry.drawn = face->drawn;
-    entry.box = face->screen_box;
-    descents += entry.rank < previous;
-    previous = entry.rank;
+  if (order.empty()) return true;
+  Listed_face* entry = order.data();
+  Listed_face* const last = entry + order.size() - 1;
+  uint32_t previous = 0;
+  // Refreshes an entry from its face, and gives the face's link. (The face is passed on from
+  // the check of the link before, not loaded again.)
+  auto refresh = [&](Listed_face& listed, const Face* face) __attribute__((always_inline)) {
+    listed.rank = Rank_of(*face);
+    listed.drawn = face->drawn;
+    listed.box = face->screen_box;
+    descents += listed.rank < previous;
+    previous = listed.rank;
     return face->next_drawn;
   };
   // The faces are far apart in memory: the loads of those ahead are started early.
   constexpr size_t Ahead = 16;
-  size_t i = 0;
-  for (; i + Ahead < n; ++i) {
-    __builtin_prefetch(entries[i + Ahead].face);
-    if (refresh(i) != entries[i + 1].face) return false;
+  Listed_face* const fetched_to = order.size() > Ahead ? last - Ahead : entry;
+  const Face* face = entry->face;
+  for (; entry != fetched_to; ++entry) {
+    __builtin_prefetch(entry[Ahead].face);
+    const Face* const next = entry[1].face;
+    if (refresh(*entry, face) != next) return false;
+    face = next;
   }
-  for (; i + 1 < n; ++i) {
-    if (refresh(i) != entries[i + 1].face) return false;
+  for (; entry != last; ++entry) {
+    const Face* const next = entry[1].face;
+    if (refresh(*entry, face) != next) return false;
+    face = next;
   }
-  return n == 0 || refresh(n - 1) == nullptr;
+  return refresh(*last, face) == nullptr;
 }
 
 // Reads the draw list by its links (Read_draw_list) into `order`, each face's entry built from it,
