@@ -297,6 +297,29 @@ class Sort : public Scene {
     return faces;
   }
 
+  // The same draws on every machine.
+  uint32_t Random(uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  }
+  uint32_t seed = 1;
+
+  // Any one face of the list.
+  Face* Any_listed() {
+    std::vector<Face*> list = List();
+    return list[Random(static_cast<uint32_t>(list.size()))];
+  }
+
+  // The head of the list moved to its tail by the program, past the list's own operations.
+  static void Move_head_to_tail() {
+    Face* moved = Face_draw_list;
+    Face_draw_list = moved->next_drawn;
+    Face* last = Face_draw_list;
+    while (last->next_drawn != nullptr) last = last->next_drawn;
+    last->next_drawn = moved;
+    moved->next_drawn = nullptr;
+  }
+
   static std::vector<Face*> List() {
     std::vector<Face*> list;
     for (Face* f = Face_draw_list; f != nullptr; f = f->next_drawn) list.push_back(f);
@@ -346,12 +369,10 @@ TEST_F(Sort, OrdersByFullSignedKeys) {
 // five, past the point where the whole list is sorted again), the order is the stable sort of
 // the list by key, and the faces to draw follow it.
 TEST_F(Sort, AFewFacesMovedAmongManyWithEqualKeysKeepTheStableOrder) {
-  uint32_t seed = 3;
-  auto random = [&seed](uint32_t below) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 8) % below;
+  seed = 3;
+  auto key = [&] {
+    return static_cast<Fixed>(Random(8) * 1000 + (Random(4) == 0 ? Random(3) : 0));
   };
-  auto key = [&] { return static_cast<Fixed>(random(8) * 1000 + (random(4) == 0 ? random(3) : 0)); };
   std::vector<int> keys(600);
   for (int& k : keys) k = key();
   With_keys(keys);
@@ -359,10 +380,10 @@ TEST_F(Sort, AFewFacesMovedAmongManyWithEqualKeysKeepTheStableOrder) {
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
     std::vector<Face*> list = List();
-    for (uint32_t n = 1 + random(round % 3 == 0 ? 120 : 12); n > 0; --n) {
-      Face* face = list[random(static_cast<uint32_t>(list.size()))];
+    for (uint32_t n = 1 + Random(round % 3 == 0 ? 120 : 12); n > 0; --n) {
+      Face* face = list[Random(static_cast<uint32_t>(list.size()))];
       face->depth_key = key();
-      face->drawn = random(2) != 0;
+      face->drawn = Random(2) != 0;
     }
     Sort_and_check();
     if (HasFailure()) return;
@@ -433,12 +454,7 @@ TEST_F(Sort, StaysExactWhateverHappensToTheListBetweenSorts) {
   });
   change("a new face linked at the tail by the program", [&] {
     add_faces(objects[0], 1);
-    Face* moved = Face_draw_list;
-    Face_draw_list = moved->next_drawn;
-    Face* last = Face_draw_list;
-    while (last->next_drawn != nullptr) last = last->next_drawn;
-    last->next_drawn = moved;
-    moved->next_drawn = nullptr;
+    Move_head_to_tail();
   });
   change("the list cut short by the program", [&] {
     Face* f = Face_draw_list;
@@ -461,14 +477,10 @@ TEST_F(Sort, StaysExactWhateverHappensToTheListBetweenSorts) {
 // sort takes one by one, sometimes twice. Keys are mostly shared by many faces. Whatever the mix,
 // the list comes out as the stable sort of it by key, and the faces to draw follow it.
 TEST_F(Sort, FrameSortFollowsFacesLinkedAndUnlinkedBetweenFrames) {
-  uint32_t seed = 5;
-  auto random = [&seed](uint32_t below) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 8) % below;
-  };
-  auto key = [&] { return static_cast<Fixed>(random(5) * 0x01000000 - 0x02000000 + random(3)); };
+  seed = 5;
+  auto key = [&] { return static_cast<Fixed>(Random(5) * 0x01000000 - 0x02000000 + Random(3)); };
   std::vector<int> keys(640);
-  for (int& k : keys) k = random(3) == 0 ? key() : 7;  // many copies standing together
+  for (int& k : keys) k = Random(3) == 0 ? key() : 7;  // many copies standing together
   With_keys(keys);
   Sort_faces();
   std::vector<Face*> out;    // faces in no list
@@ -478,43 +490,39 @@ TEST_F(Sort, FrameSortFollowsFacesLinkedAndUnlinkedBetweenFrames) {
   };
   auto rekey = [&](Face* face) {
     face->depth_key = key();
-    face->drawn = random(2) != 0;
+    face->drawn = Random(2) != 0;
   };
   auto link_new = [&] {
     auto* face = new Face;
     ours.push_back(face);
     rekey(face);
     Link_drawn_face(face);
-    if (random(2) != 0) note(face);  // its object is new, or shown again
+    if (Random(2) != 0) note(face);  // its object is new, or shown again
     return face;
   };
   auto unlink = [&](Face* face) {
     Unlink_drawn_face(face);
     out.push_back(face);
   };
-  auto any_listed = [&] {
-    std::vector<Face*> list = List();
-    return list[random(static_cast<uint32_t>(list.size()))];
-  };
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
-    const uint32_t what = List().size() < 300 ? 0 : random(16);
+    const uint32_t what = List().size() < 300 ? 0 : Random(16);
     if (what < 4) {
-      for (uint32_t n = 1 + random(14); n > 0; --n) link_new();
+      for (uint32_t n = 1 + Random(14); n > 0; --n) link_new();
     } else if (what < 8) {
-      for (uint32_t n = 1 + random(14); n > 0; --n) unlink(any_listed());
+      for (uint32_t n = 1 + Random(14); n > 0; --n) unlink(Any_listed());
     } else if (what < 10) {
       // Out and in again, and a new face in and out again, in the same frame.
-      Face* again = any_listed();
+      Face* again = Any_listed();
       Unlink_drawn_face(again);
       Link_drawn_face(again);
       rekey(again);
       note(again);
       unlink(link_new());
-      unlink(any_listed());
+      unlink(Any_listed());
       link_new();
     } else if (what == 10 && !out.empty()) {
-      Face* back = out[random(static_cast<uint32_t>(out.size()))];
+      Face* back = out[Random(static_cast<uint32_t>(out.size()))];
       out.erase(std::find(out.begin(), out.end(), back));
       Link_drawn_face(back);
     } else if (what == 11 && !out.empty()) {
@@ -528,14 +536,14 @@ TEST_F(Sort, FrameSortFollowsFacesLinkedAndUnlinkedBetweenFrames) {
     } else if (what == 12 && round % 5 == 0) {
       for (Face* face : List()) out.push_back(face);
       Clear_draw_list();
-      for (uint32_t n = 1 + random(40); n > 0; --n) link_new();
+      for (uint32_t n = 1 + Random(40); n > 0; --n) link_new();
     }
     // The classification's note: a few faces, or now and then more than it keeps.
-    for (uint32_t n = random(4) == 0 ? 60 : random(20); n > 0; --n) {
-      Face* face = any_listed();
+    for (uint32_t n = Random(4) == 0 ? 60 : Random(20); n > 0; --n) {
+      Face* face = Any_listed();
       rekey(face);
       note(face);
-      if (random(8) == 0) note(face);
+      if (Random(8) == 0) note(face);
     }
     Sort_and_check(Sort_classified_faces);
     if (HasFailure()) break;
@@ -554,22 +562,14 @@ TEST_F(Sort, FrameSortFollowsFacesLinkedAndUnlinkedBetweenFrames) {
 // the frame sort leaves holes. Keys change for none, a few or all faces. Every frame comes out
 // as the stable sort of the list by key, and the faces to draw follow it.
 TEST_F(Sort, WholeListSortsAmongFramesOfEditsKeepTheStableOrder) {
-  uint32_t seed = 11;
-  auto random = [&seed](uint32_t below) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 8) % below;
-  };
-  auto key = [&] { return static_cast<Fixed>(random(6) * 0x00800000 - 0x01000000 + random(2)); };
+  seed = 11;
+  auto key = [&] { return static_cast<Fixed>(Random(6) * 0x00800000 - 0x01000000 + Random(2)); };
   std::vector<int> keys(400);
   for (int& k : keys) k = key();
   With_keys(keys);
   Sort_faces();
   std::vector<Face*> out;   // faces in no list
   std::vector<Face*> ours;  // faces of no object, freed here
-  auto any_listed = [&] {
-    std::vector<Face*> list = List();
-    return list[random(static_cast<uint32_t>(list.size()))];
-  };
   auto link_new = [&] {
     auto* face = new Face;
     ours.push_back(face);
@@ -578,12 +578,12 @@ TEST_F(Sort, WholeListSortsAmongFramesOfEditsKeepTheStableOrder) {
   };
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
-    const uint32_t what = List().size() < 200 ? 0 : random(12);
+    const uint32_t what = List().size() < 200 ? 0 : Random(12);
     if (what == 0) {
-      for (uint32_t n = 1 + random(8); n > 0; --n) link_new();
+      for (uint32_t n = 1 + Random(8); n > 0; --n) link_new();
     } else if (what == 1) {
-      for (uint32_t n = 1 + random(8); n > 0; --n) {
-        Face* face = any_listed();
+      for (uint32_t n = 1 + Random(8); n > 0; --n) {
+        Face* face = Any_listed();
         Unlink_drawn_face(face);
         out.push_back(face);
       }
@@ -596,17 +596,11 @@ TEST_F(Sort, WholeListSortsAmongFramesOfEditsKeepTheStableOrder) {
       for (Face* face : out) Link_drawn_face(face);
       out.clear();
     } else if (what == 4) {
-      // The head moved to the tail by the program, past the list's own operations.
-      Face* moved = Face_draw_list;
-      Face_draw_list = moved->next_drawn;
-      Face* last = Face_draw_list;
-      while (last->next_drawn != nullptr) last = last->next_drawn;
-      last->next_drawn = moved;
-      moved->next_drawn = nullptr;
+      Move_head_to_tail();
     } else if (what == 5) {
       // Two neighbours past the head swapped by the program.
       Face* before = Face_draw_list;
-      for (uint32_t n = random(100); n > 0; --n) before = before->next_drawn;
+      for (uint32_t n = Random(100); n > 0; --n) before = before->next_drawn;
       Face* first = before->next_drawn;
       Face* second = first->next_drawn;
       before->next_drawn = second;
@@ -615,14 +609,14 @@ TEST_F(Sort, WholeListSortsAmongFramesOfEditsKeepTheStableOrder) {
     }
     // (The frame sort follows the list's own operations only: the program's changes to the
     // links are made before frames that sort the whole list.)
-    const bool view_moved = what == 4 || what == 5 || random(3) != 0;
-    const uint32_t how_many = random(3);  // none, a few, or all the faces change their keys
+    const bool view_moved = what == 4 || what == 5 || Random(3) != 0;
+    const uint32_t how_many = Random(3);  // none, a few, or all the faces change their keys
     std::vector<Face*> list = List();
     for (uint32_t n = how_many == 2 ? static_cast<uint32_t>(list.size()) : how_many * 6; n > 0;
          --n) {
-      Face* face = how_many == 2 ? list[n - 1] : list[random(static_cast<uint32_t>(list.size()))];
+      Face* face = how_many == 2 ? list[n - 1] : list[Random(static_cast<uint32_t>(list.size()))];
       face->depth_key = key();
-      face->drawn = random(2) != 0;
+      face->drawn = Random(2) != 0;
       if (!Classified.all) Classified.faces.push_back(face);
     }
     if (view_moved) Classified.all = true;
