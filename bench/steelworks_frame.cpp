@@ -13,10 +13,14 @@
 #include "apps/steelworks/steelworks.h"
 #include "apps/torus/tori.h"
 #include "bench/run_folder.h"
+#include "geometry/object3d.h"
 #include "geometry/view.h"
 #include "platform/host/harness.h"
+#include "platform/x86.h"
 #include "sim/sim.h"
 #include "viewer/camera.h"
+#include "viewer/fill.h"
+#include "viewer/pipeline.h"
 #include "viewer/world.h"
 
 namespace {
@@ -89,6 +93,22 @@ void BM_Steelworks_frame(benchmark::State& state) {
   Frames(state);
 }
 BENCHMARK(BM_Steelworks_frame);
+
+// The classification alone of the steel works' visible faces, as the frame above does it after
+// projecting them: the plain path (0) beside the AVX2 one (1), in the same run.
+void BM_Steelworks_classify(benchmark::State& state) {
+  const bool avx2 = state.range(0) != 0;
+  if (avx2 && !Has_avx2) return state.SkipWithError("no AVX2 here");
+  Build_steelworks();
+  View.changed = true;
+  Draw_frame();
+  for (auto _ : state) {
+    for (object3d* object = World_list; object != nullptr; object = object->next) {
+      if (object->visible) Classify_face_list(object->faces, avx2, Fill_uses_boxes());
+    }
+  }
+}
+BENCHMARK(BM_Steelworks_classify)->Arg(0)->Arg(1);
 
 // The program's step: the gauges and the glowing ingots brought up to date and a frame, with the
 // view standing still as it does between the user's moves.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -53,15 +54,24 @@ bool Faces_eye(const Face& face) {
 // to fill nearest first (asked once a frame, not for every face).
 bool find_boxes = false;
 
-// The depth key and the clip test of a face that turns towards the eye.
-void Classify_facing_face(Face& face) {
+// A facing face's depth key by Depth_key_mode, from the view z of its nearest and farthest
+// corners.
+Fixed Depth_key(Fixed nearest, Fixed farthest) {
+  if (Depth_key_mode & Key_farthest) return farthest;
+  if (Depth_key_mode & Key_nearest) return nearest;
+  return Wrap_add(nearest,
+                  static_cast<Fixed>(static_cast<uint32_t>(Wrap_sub(farthest, nearest)) >> 1));
+}
+
+// The depth key and the clip test of a face that turns towards the eye, and its screen box where
+// `box`.
+void Classify_facing_face(Face& face, bool box) {
   face.drawn = true;
   Fixed nearest = INT32_MAX;
   Fixed farthest = INT32_MIN;
   uint8_t clip_and = 0xFF;
   // Its corners may have moved: its screen box is found again, here where the fill is about to
   // fill nearest first and the corners are read anyway, else by the fill if it needs it.
-  const bool box = find_boxes;
   int32_t x_min = INT16_MAX, x_max = INT16_MIN, y_min = INT16_MAX, y_max = INT16_MIN;
   for (const Ring_node* node = face.ring; node != nullptr; node = node->next) {
     const Vertex& v = *node->vertex;
@@ -81,27 +91,91 @@ void Classify_facing_face(Face& face) {
   } else if (face.screen_box.Known()) {
     face.screen_box = Screen_box{};
   }
-  if (Depth_key_mode & Key_farthest) {
-    face.depth_key = farthest;
-  } else if (Depth_key_mode & Key_nearest) {
-    face.depth_key = nearest;
-  } else {
-    face.depth_key = Wrap_add(nearest, static_cast<Fixed>(
-                                           static_cast<uint32_t>(Wrap_sub(farthest, nearest)) >> 1));
-  }
+  face.depth_key = Depth_key(nearest, farthest);
   if (clip_and != 0) face.drawn = false;
 }
 
-void Classify_face(Face& face) {
-  if (face.ring != nullptr && Faces_eye(face)) return Classify_facing_face(face);
+void Classify_face(Face& face, bool box) {
+  if (face.ring != nullptr && Faces_eye(face)) return Classify_facing_face(face, box);
   face.drawn = false;
 }
 
 #if TALON_X86
+// The 32-bit words at `offset` in four vertices, one in each lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i Four_words(const Vertex* const v[4],
+                                                                     size_t offset) {
+  auto word = [offset](const Vertex* vertex) {
+    int32_t w;
+    std::memcpy(&w, reinterpret_cast<const char*>(vertex) + offset, sizeof w);
+    return w;
+  };
+  return _mm_setr_epi32(word(v[0]), word(v[1]), word(v[2]), word(v[3]));
+}
+
+// Which of two numbers Across_lanes keeps: the least or the most, of 32-bit numbers or of pairs
+// of 16-bit ones (the low halves and the high halves each on their own).
+enum class Keep { Least32, Most32, Least16, Most16 };
+
+template <Keep keep>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i Pick(__m128i a, __m128i b) {
+  if constexpr (keep == Keep::Least32) {
+    return _mm_min_epi32(a, b);
+  } else if constexpr (keep == Keep::Most32) {
+    return _mm_max_epi32(a, b);
+  } else if constexpr (keep == Keep::Least16) {
+    return _mm_min_epi16(a, b);
+  } else {
+    return _mm_max_epi16(a, b);
+  }
+}
+
+// The `keep` of the four 32-bit lanes of `v`, in every lane.
+template <Keep keep>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i Across_lanes(__m128i v) {
+  v = Pick<keep>(v, _mm_shuffle_epi32(v, 0x4E));
+  return Pick<keep>(v, _mm_shuffle_epi32(v, 0xB1));
+}
+
+// Classify_facing_face for a ring of at most four corners, by far the most common, the corners
+// in the four lanes of a vector: where there are fewer, the last is taken again, which changes no
+// minimum, maximum or AND. A longer ring takes the plain path.
+[[gnu::target("avx2")]] void Classify_facing_face_in_lanes(Face& face, bool box) {
+  const Vertex* corners[4];
+  corners[0] = face.ring->vertex;
+  const Ring_node* node = face.ring->next;
+  for (int c = 1; c < 4; ++c) {
+    corners[c] = corners[c - 1];
+    if (node != nullptr) {
+      corners[c] = node->vertex;
+      node = node->next;
+    }
+  }
+  if (node != nullptr) return Classify_facing_face(face, box);
+  const __m128i z = Four_words(corners, offsetof(Vertex, view_z));
+  face.depth_key = Depth_key(_mm_cvtsi128_si32(Across_lanes<Keep::Least32>(z)),
+                             _mm_cvtsi128_si32(Across_lanes<Keep::Most32>(z)));
+  face.drawn = (corners[0]->clip_code & corners[1]->clip_code & corners[2]->clip_code &
+                corners[3]->clip_code) == 0;
+  if (box) {
+    // A corner's screen x and y are two int16 in a row: x in the even 16-bit lanes, y in the odd.
+    static_assert(offsetof(Vertex, screen_y) == offsetof(Vertex, screen_x) + 2);
+    const __m128i screen = Four_words(corners, offsetof(Vertex, screen_x));
+    // x_min, x_max, y_min, y_max, as Screen_box holds them.
+    static_assert(sizeof(Screen_box) == 8 && offsetof(Screen_box, x_max) == 2 &&
+                  offsetof(Screen_box, y_min) == 4 && offsetof(Screen_box, y_max) == 6);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&face.screen_box),
+                     _mm_unpacklo_epi16(Across_lanes<Keep::Least16>(screen),
+                                        Across_lanes<Keep::Most16>(screen)));
+  } else if (face.screen_box.Known()) {
+    face.screen_box = Screen_box{};
+  }
+}
+
 // Classify_face for an object's faces, the facing test of four faces at a time with AVX2: the
 // three products are Fixed_mul's and the sums wrap at 32 bits as there, so every face gets the
-// flag and key the scalar formulas give it.
-[[gnu::target("avx2")]] void Classify_faces_with_avx2(Face* face) {
+// flag and key the scalar formulas give it. The facing ones are classified with their corners in
+// lanes.
+[[gnu::target("avx2")]] void Classify_faces_with_avx2(Face* face, bool box) {
   const Point3& eye = Camera.eye;
   const __m256i eye_x = _mm256_set1_epi64x(eye.x);
   const __m256i eye_y = _mm256_set1_epi64x(eye.y);
@@ -111,7 +185,7 @@ void Classify_face(Face& face) {
     Face* group[4];  // the last face repeated where fewer are left: it is classified again
     face = Next_four(face, &Face::next_in_object, group, step);
     if (!group[0]->ring || !group[1]->ring || !group[2]->ring || !group[3]->ring) {
-      for (Face* f : group) Classify_face(*f);
+      for (Face* f : group) Classify_face(*f, box);
       continue;
     }
     // A corner's x, y and z, and a normal's, are three Fixed in a row followed by another.
@@ -134,7 +208,7 @@ void Classify_face(Face& face) {
         _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(Low_halves(d), _mm_setzero_si128())));
     for (int k = 0; k < 4; ++k) {
       if (facing >> k & 1) {
-        Classify_facing_face(*group[k]);
+        Classify_facing_face_in_lanes(*group[k], box);
       } else {
         group[k]->drawn = false;
       }
@@ -167,7 +241,7 @@ void Classify_object(object3d& object, const Clip_request* clipped) {
     Draw_no_face(object);
     return;
   }
-  Classify_face_list(object.faces, Has_avx2);
+  Classify_face_list(object.faces, Has_avx2, find_boxes);
   for (Face* face = object.faces; face != nullptr && !Classified.all; face = face->next_in_object) {
     Note_classified(face);
   }
@@ -181,11 +255,13 @@ void Start_classification() {
 
 }  // namespace
 
-void Classify_face_list(Face* faces, [[maybe_unused]] bool avx2) {
+void Classify_face_list(Face* faces, [[maybe_unused]] bool avx2, bool boxes) {
 #if TALON_X86
-  if (avx2) return Classify_faces_with_avx2(faces);
+  if (avx2) return Classify_faces_with_avx2(faces, boxes);
 #endif
-  for (Face* face = faces; face != nullptr; face = face->next_in_object) Classify_face(*face);
+  for (Face* face = faces; face != nullptr; face = face->next_in_object) {
+    Classify_face(*face, boxes);
+  }
 }
 
 void Classify_faces() {

@@ -33,9 +33,10 @@ void Classify_faces();
 void Project_and_classify_faces();
 
 // Classify_faces' work on the faces of one object's face list from `faces` on, whose vertices
-// are projected and clip-coded: the facing test four faces at a time with AVX2 (only where
-// Has_avx2) or one at a time; both give every face the same flag and key.
-void Classify_face_list(Face* faces, bool avx2);
+// are projected and clip-coded: with AVX2 (only where Has_avx2; the facing test four faces at a
+// time, a facing face's corners side by side) or one at a time; both give every face the same
+// flag, key and screen box. The facing faces' screen boxes are found where `boxes`, else cleared.
+void Classify_face_list(Face* faces, bool avx2, bool boxes);
 
 // Orders the face draw list by non-increasing depth key, farthest first; faces with equal keys
 // keep their order.

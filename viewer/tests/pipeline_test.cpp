@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -174,11 +175,13 @@ struct Xorshift {
   }
 };
 
-// The facing test four faces at a time must flag and key every face as the one-at-a-time
-// formulas do: random faces of three to five corners (some without a ring), coordinates and
-// normals over the whole range (so that differences and sums wrap), eyes near and far, clip codes
-// that keep faces or not, every depth key mode, and lists whose length leaves 0 to 3 faces over.
-TEST(Classify_face_list, FourAtATimeFlagsAndKeysEveryFaceAsOneAtATime) {
+// The AVX2 path must flag, key and box every face as the one-at-a-time formulas do: random faces
+// of one to six corners (some without a ring; mostly three and four, some lists all of those),
+// coordinates, view z and normals over the whole range (so that differences and sums wrap),
+// screen corners anywhere, eyes near and far, clip codes that keep faces or not, every depth key
+// mode, boxes found or cleared over known and unknown ones, and lists whose length leaves 0 to 3
+// faces over.
+TEST(Classify_face_list, WithAvx2FlagsKeysAndBoxesEveryFaceAsOneAtATime) {
   if (!Has_avx2) GTEST_SKIP() << "no AVX2 here";
   Xorshift random{0x9E3779B97F4A7C15ull};
   auto fixed = [&]() {
@@ -192,10 +195,20 @@ TEST(Classify_face_list, FourAtATimeFlagsAndKeysEveryFaceAsOneAtATime) {
   };
   const uint8_t saved_mode = Depth_key_mode;
   const Point3 saved_eye = Camera.eye;
-  for (int round = 0; round < 200; ++round) {
+  auto screen = [&]() {
+    const uint32_t r = random();
+    switch (r % 3) {
+      case 0: return static_cast<int16_t>(random());
+      case 1: return static_cast<int16_t>(static_cast<int>(random() % 700) - 200);
+      default: return static_cast<int16_t>((r & 4) ? INT16_MAX : INT16_MIN);
+    }
+  };
+  for (int round = 0; round < 400; ++round) {
     std::vector<Vertex> vertices(12);
     for (Vertex& v : vertices) {
       v = Vertex{};
+      v.screen_x = screen();
+      v.screen_y = screen();
       v.x = fixed();
       v.y = fixed();
       v.z = fixed();
@@ -204,19 +217,23 @@ TEST(Classify_face_list, FourAtATimeFlagsAndKeysEveryFaceAsOneAtATime) {
     }
     const int count = 1 + static_cast<int>(random() % 13);
     std::vector<Face> faces[2] = {std::vector<Face>(count), std::vector<Face>(count)};
-    std::vector<Ring_node> nodes(5 * count);
+    std::vector<Ring_node> nodes(6 * count);
+    const bool common_rings_only = random() % 2;
     for (int i = 0; i < count; ++i) {
       Face& face = faces[0][i];
       face.normal = {fixed(), fixed(), fixed()};
-      const int corners = random() % 8 == 0 ? 0 : 3 + static_cast<int>(random() % 3);
+      const int shape = static_cast<int>(random() % 16);
+      const int rare[] = {0, 1, 2, 5, 6};  // no ring, and the lengths the four lanes leave
+      const int corners = !common_rings_only && shape < 5 ? rare[shape] : 3 + shape % 2;
       for (int c = corners - 1; c >= 0; --c) {
-        Ring_node& node = nodes[5 * i + c];
+        Ring_node& node = nodes[6 * i + c];
         node.vertex = &vertices[random() % vertices.size()];
-        node.next = c + 1 < corners ? &nodes[5 * i + c + 1] : nullptr;
+        node.next = c + 1 < corners ? &nodes[6 * i + c + 1] : nullptr;
       }
-      face.ring = corners > 0 ? &nodes[5 * i] : nullptr;
+      face.ring = corners > 0 ? &nodes[6 * i] : nullptr;
       face.drawn = random() & 1;
       face.depth_key = fixed();
+      if (random() & 1) face.screen_box = {screen(), screen(), screen(), screen()};
     }
     faces[1] = faces[0];
     for (std::vector<Face>& list : faces) {
@@ -224,12 +241,17 @@ TEST(Classify_face_list, FourAtATimeFlagsAndKeysEveryFaceAsOneAtATime) {
     }
     Camera.eye = {fixed(), fixed(), fixed()};
     Depth_key_mode = static_cast<uint8_t>(random() % 4 + 1);
-    Classify_face_list(faces[0].data(), false);
-    Classify_face_list(faces[1].data(), true);
+    const bool boxes = random() & 1;
+    Classify_face_list(faces[0].data(), false, boxes);
+    Classify_face_list(faces[1].data(), true, boxes);
     for (int i = 0; i < count; ++i) {
       SCOPED_TRACE(testing::Message() << "round " << round << ", face " << i);
       EXPECT_EQ(faces[1][i].drawn, faces[0][i].drawn);
       EXPECT_EQ(faces[1][i].depth_key, faces[0][i].depth_key);
+      auto box = [](const Screen_box& b) {
+        return std::array<int, 4>{b.x_min, b.x_max, b.y_min, b.y_max};
+      };
+      EXPECT_EQ(box(faces[1][i].screen_box), box(faces[0][i].screen_box));
     }
   }
   Depth_key_mode = saved_mode;
