@@ -235,8 +235,8 @@ bool As_last_sorted() {
 // Where As_last_sorted holds, refreshes each entry of `order` from its face, in place: its rank,
 // drawn flag and box; `descents` is how many have a lower rank than the one before. The faces
 // are taken from `order` in turn, without a walk of the links. A program may still have relinked
-// the list itself, so each face's link is checked against the entry after it before that face
-// is read: false at the first that differs, with the entries before it refreshed (the
+// the list itself, so each face's link is checked against the entry after it before the face it
+// leads to is read: false at the first that differs, with the entries before it refreshed (the
 // link-following read takes from `order` only faces and places).
 bool Refresh_order(size_t& descents) {
   descents = 0;
