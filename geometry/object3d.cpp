@@ -64,6 +64,7 @@ void object3d::Init() {
   changed = false;
   reference = {};
   click = No_click;
+  repeat = {};
   in_world_ = true;
   previous_ = nullptr;
   next = World_list;

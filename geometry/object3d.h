@@ -72,6 +72,15 @@ struct Face {
 
 class object3d;
 
+// What the frames' walks found of an object as a repeat of another (geometry/repeats.h).
+struct Repeat_note {
+  uint64_t key = 0;         // of its place and shape, found again whenever it changed
+  uint64_t version = 0;     // of that finding, unique among all objects; 0 where none yet
+  uint64_t checked = 0;     // the version of the object it was last compared with
+  uint64_t checked_own = 0; // its own version then
+  bool same = false;        // whether it repeated that object
+};
+
 struct Child_link {
   object3d* child = nullptr;
   Child_link* next = nullptr;
@@ -98,6 +107,7 @@ class object3d {
   Child_link* children = nullptr;
   object3d* next = nullptr;
   Click_procedure click = nullptr;
+  Repeat_note repeat;
 
   object3d() = default;
   virtual ~object3d();  // Done, so that freeing an object never leaves a link to it behind

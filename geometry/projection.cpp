@@ -10,6 +10,7 @@
 
 #include "geometry/fixed_avx2.h"
 #include "geometry/fixed_simd128.h"
+#include "geometry/repeats.h"
 #include "geometry/view.h"
 
 View_state View;
@@ -406,13 +407,22 @@ bool Project_and_clip_vertex_list(Vertex* first, [[maybe_unused]] bool avx2, Cli
 Clip_request* Projection_clip_request = nullptr;
 
 // Only objects that moved, or all of them after a view change; the changed flag stays set for
-// the classification that follows.
+// the classification that follows. Asked for the clip codes, an object that repeats one
+// projected before it in the walk takes that one's results.
 void object3d::Project_vertices() {
   if (!visible || !(changed || View.changed)) return;
   if (Clip_request* request = Projection_clip_request) {
+    if (const object3d* first = Repeated_object(*this, *request)) {
+      Copy_projection(*first, *this);
+      request->repeats = first;
+      return;
+    }
     request->within_far =
         Project_and_clip_vertex_list(vertices, Has_avx2, request->limits, request->clip_and);
     request->clipped = true;
+    // Beyond the far limit, the codes of the vertices after the first one there are left as
+    // they were: an object then repeats none.
+    if (request->within_far) Answer_repeats(*this, *request);
     return;
   }
   Project_vertex_list(vertices, Has_avx2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "geometry/fixed_avx2.h"
+#include "geometry/repeats.h"
 #include "platform/vga.h"
 #include "viewer/display.h"
 #include "viewer/fill_coverage.h"
@@ -894,6 +896,53 @@ struct Order_choice {
 };
 Order_choice order_choice;
 
+// Painted farthest first, a face whose corners are exactly those of a face painted after it
+// writes no pixel that the later one does not write again. The faces of objects that repeat
+// another (geometry/repeats.h) are such: of the drawn faces that stand in one place of a group
+// of them, only the one the list paints last is painted. The others' entries are marked not
+// drawn for the painting, and drawn again after it.
+std::vector<size_t> painted_over;
+std::vector<const Face*> painted_last;  // each group's faces in turn: of those in the same
+                                        // place, the one painted last so far
+std::vector<size_t> group_start;        // where a group's faces begin there
+
+// Whether the face is drawn where the list's last reordering placed it.
+bool Listed_at_place(const std::vector<Listed_face>& list, const Face* face) {
+  const uint32_t place = face->draw_place;
+  return place < list.size() && list[place].face == face && list[place].drawn;
+}
+
+void Paint_list(std::vector<Listed_face>& list) {
+  const std::vector<Repeat>& repeats = Repeats_met();
+  if (repeats.empty()) return Fill_list<false>(list);
+  painted_over.clear();
+  painted_last.clear();
+  group_start.assign(Repeat_groups(), SIZE_MAX);
+  for (const Repeat& repeat : repeats) {
+    size_t& start = group_start[repeat.group];
+    if (start == SIZE_MAX) {
+      start = painted_last.size();
+      for (const Face* f = repeat.first->faces; f != nullptr; f = f->next_in_object) {
+        painted_last.push_back(f);
+      }
+    }
+    const Face** last = &painted_last[start];
+    for (const Face* face = repeat.object->faces; face != nullptr;
+         face = face->next_in_object, ++last) {
+      if (!face->drawn || !Listed_at_place(list, face) || !Listed_at_place(list, *last)) continue;
+      const bool later = face->draw_place > (*last)->draw_place;
+      const uint32_t earlier_place = later ? (*last)->draw_place : face->draw_place;
+      list[earlier_place].drawn = false;
+      painted_over.push_back(earlier_place);
+      if (later) *last = face;
+    }
+  }
+  Fill_list<false>(list);
+  for (size_t place : painted_over) list[place].drawn = true;
+}
+
+void Paint_list(const std::vector<const Face*>& faces) { Fill_list<false>(faces); }
+
 // Nothing that a face's fill does changes the sequencer's index or the card's mode, so the
 // choice of path is made once for all of them. Nearest first, the map mask is left at the end as
 // painting the list leaves it.
@@ -912,7 +961,7 @@ void Fill_any(List& list) {
   const bool nearest_first = Fill_list_order == List_order::Chosen
                                  ? order_choice.Nearest_first()
                                  : Fill_list_order == List_order::Nearest_first;
-  if (!nearest_first) return Fill_list<false>(list);
+  if (!nearest_first) return Paint_list(list);
   using fill_paths::Last_mask;
   fill_coverage::Reset();
   Last_mask = {true, false, 0};

@@ -9,6 +9,7 @@
 #include "geometry/fixed_avx2.h"
 #include "geometry/object3d.h"
 #include "geometry/projection.h"
+#include "geometry/repeats.h"
 #include "geometry/view.h"
 #include "viewer/camera.h"
 #include "viewer/face_sort.h"
@@ -217,6 +218,23 @@ template <Keep keep>
 }
 #endif  // TALON_X86
 
+// Classify_face for the faces of an object that repeats `first`, classified already: a face that
+// its twin has drawn gets the twin's key and box, the others are classified as ever, since only
+// a face that turns towards the eye has its key found.
+void Classify_as_repeated(const object3d& first, object3d& object) {
+  const Face* twin = first.faces;
+  for (Face* face = object.faces; face != nullptr; face = face->next_in_object) {
+    if (twin->drawn) {
+      face->drawn = true;
+      face->depth_key = twin->depth_key;
+      face->screen_box = twin->screen_box;
+    } else {
+      Classify_face(*face, find_boxes);
+    }
+    twin = twin->next_in_object;
+  }
+}
+
 // `clipped`, where given, holds the clip codes' answer from the object's projection.
 void Classify_object(object3d& object, const Clip_request* clipped) {
   if (!object.visible) {
@@ -224,6 +242,7 @@ void Classify_object(object3d& object, const Clip_request* clipped) {
     return;
   }
   if (!object.changed && !View.changed) return;
+  if (object.changed && clipped == nullptr) Forget_repeat(object);
   object.changed = false;
   uint8_t clip_and = 0xFF;
   bool within_far;
@@ -241,7 +260,11 @@ void Classify_object(object3d& object, const Clip_request* clipped) {
     Draw_no_face(object);
     return;
   }
-  Classify_face_list(object.faces, Has_avx2, find_boxes);
+  if (clipped != nullptr && clipped->repeats != nullptr) {
+    Classify_as_repeated(*clipped->repeats, object);
+  } else {
+    Classify_face_list(object.faces, Has_avx2, find_boxes);
+  }
   for (Face* face = object.faces; face != nullptr && !Classified.all; face = face->next_in_object) {
     Note_classified(face);
   }
@@ -273,6 +296,7 @@ void Classify_faces() {
 
 void Project_and_classify_faces() {
   Start_classification();
+  Start_repeats();
   // The objects lie far apart in memory, and the walk would wait on the load of each in turn:
   // those a few ahead in the order the last walk met them are loaded early. Mostly the world
   // list is as it was; where it is not, a load is wasted (a prefetch of storage freed since is

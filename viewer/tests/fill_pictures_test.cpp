@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/repeats.h"
 #include "platform/host/harness.h"
 #include "platform/ports.h"
 #include "platform/vga.h"
@@ -430,6 +431,111 @@ TEST_F(Scene, CopiesOnTopOfEachOtherFilledByRunsGiveThePaintedPicture) {
       }
     });
   }
+  Fill_list_order = List_order::Chosen;
+}
+
+// What the frame's walk found of every vertex and face of the world.
+struct Walk_results {
+  std::vector<int64_t> values;
+  bool operator==(const Walk_results&) const = default;
+};
+
+Walk_results Results_of_walk() {
+  Walk_results results;
+  for (const object3d* object = World_list; object != nullptr; object = object->next) {
+    if (!object->visible) continue;
+    for (const Vertex* v = object->vertices; v != nullptr; v = v->next) {
+      results.values.insert(results.values.end(),
+                            {v->screen_x, v->screen_y, v->depth, v->view_z, v->clip_code});
+    }
+    for (const Face* f = object->faces; f != nullptr; f = f->next_in_object) {
+      const Screen_box& b = f->screen_box;
+      results.values.insert(results.values.end(),
+                            {f->drawn, f->depth_key, b.x_min, b.x_max, b.y_min, b.y_max});
+    }
+  }
+  return results;
+}
+
+// Copies of a block standing on one another in two stacks, in many colours, with faces that turn
+// away, and two copies half off the screen's side, one of whose faces turns towards the eye off
+// it; an object that shares a copy's first vertex, first normal and place but not its shape; one
+// copy sliding out of a stack, one leaving a stack and coming back to it exactly, the copy met
+// first hidden for a few frames, the eye moving, two frames in which only the objects that moved
+// are projected, and two with every object beyond the far limit. Each frame, the walk that
+// copies the results of the object first met to those that repeat it gives every vertex and face
+// what the walk that projects each object on its own gives them, and painting the list, which
+// leaves out the faces of repeats that a later twin paints over, gives the picture of every face
+// painted in turn, with and without AVX2.
+TEST_F(Scene, RepeatsProjectClassifyAndPaintAsObjectsOnTheirOwn) {
+  harness::Power_on();
+  Set_unchained_mode();
+  auto block = [this](Real y, Real z) {
+    object3d* b = Add({{-2, -3, -2}, {2, -3, -2}, {2, 3, -2}, {-2, 3, -2},
+                       {-2, -3, 2}, {2, -3, 2}, {2, 3, 2}, {-2, 3, 2}},
+                      {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5},
+                       {0, 4, 7, 3}});
+    b->Rotate_z(20);
+    b->Rotate_y(15);
+    b->Translate(0, y, z);
+    return b;
+  };
+  std::vector<object3d*> stack;
+  for (int i = 0; i < 30; ++i) {
+    stack.push_back(block(0, 0));
+    stack.back()->Set_colour(static_cast<uint8_t>(1 + i % 15), 1.0);
+  }
+  for (int i = 0; i < 8; ++i) block(8, 4)->Set_colour(static_cast<uint8_t>(1 + i % 7), 0.5);
+  for (int i = 0; i < 2; ++i) block(-14, 0)->Set_colour(static_cast<uint8_t>(4 + i), 1.0);
+  object3d* impostor = block(0, 0);
+  impostor->vertices->next->next->next->x += Fixed_one;
+  impostor->changed = true;
+  object3d* sliding = block(0, 0);
+  object3d* returning = block(8, 4);
+  object3d* first_met = block(0, 0);
+  Fill_list_order = List_order::Painted;
+  for (int frame = 0; frame < 24; ++frame) {
+    SCOPED_TRACE(frame);
+    sliding->Translate(0, 1 / 16.0, 0);
+    if (frame == 4) returning->Translate(0, 2, 0);
+    if (frame == 9) returning->Translate(0, -2, 0);
+    first_met->visible = frame < 6 || frame > 8;
+    first_met->changed = true;
+    if (frame == 3 || frame == 4 || frame == 15) {
+      Move_up(Fixed_one / 4);
+      Move_forward(3 * Fixed_one);
+      Rebuild_view();
+    }
+    Far_limit = frame == 12 || frame == 13 ? 150 : 10000;
+    const bool still = frame == 10 || frame == 11;  // only the objects that moved are projected
+    View.changed = !still;
+
+    Find_repeats = true;
+    Project_and_classify_faces();
+    Sort_classified_faces();
+    View.changed = false;
+    const bool repeats = !Repeats_met().empty();
+    const Walk_results walked = Results_of_walk();
+    std::vector<uint64_t> pictures;
+    With_and_without_lanes([&](bool) {
+      Clear_page();
+      Fill_listed_faces(Listed_faces(), &Listed_runs());
+      pictures.push_back(Page_hash());
+    });
+
+    Find_repeats = false;
+    View.changed = true;
+    Project_and_classify_faces();
+    Sort_classified_faces();
+    View.changed = false;
+    EXPECT_TRUE(Results_of_walk() == walked);
+    EXPECT_EQ(repeats, !still && frame != 12 && frame != 13);
+    Clear_page();
+    for (const Face* face : Faces_to_draw()) Fill_face(*face);
+    for (const uint64_t picture : pictures) EXPECT_EQ(picture, Page_hash());
+  }
+  Find_repeats = true;
+  Far_limit = 10000;
   Fill_list_order = List_order::Chosen;
 }
 

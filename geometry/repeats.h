@@ -1,0 +1,47 @@
+#pragma once
+// Objects that repeat another exactly, as copies of one model waiting at one place do: the same
+// vertices at the same world places in the same order, and the same faces in the same order,
+// each with the same normal and corners at the same places. Under one view such objects project
+// and classify alike, so a frame's walk projects the first of them it meets and copies its
+// results to the others (its colours are not part of it: they are the fill's).
+//
+// What an object was last found to repeat is kept until either object changes: an object's
+// `changed` flag, which every write to its vertices or normals sets, is what tells.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/object3d.h"
+#include "geometry/projection.h"
+
+// Whether walks look for repeats: true unless a test compares the pictures without.
+extern bool Find_repeats;
+
+// A walk of the world starts: no object met yet.
+void Start_repeats();
+
+// The object met earlier in this walk that `object` repeats, whose clip answer `answer` then
+// takes; else nullptr, and `object` is met now, to be repeated by those after it once
+// Answer_repeats has its projection's answer.
+const object3d* Repeated_object(object3d& object, Clip_request& answer);
+void Answer_repeats(const object3d& object, const Clip_request& answer);
+
+// The object's changed flag is cleared where no walk saw it set: what it was found to repeat
+// is forgotten.
+inline void Forget_repeat(object3d& object) { object.repeat.version = 0; }
+
+// This walk's objects that repeat another, in the order met, each with the one it repeats and
+// the number of that one among those repeated (from 0, in the order first repeated).
+struct Repeat {
+  const object3d* first;
+  const object3d* object;
+  uint32_t group;
+};
+const std::vector<Repeat>& Repeats_met();
+size_t Repeat_groups();
+
+// The projected vertices of `from` onto those of `to`, which repeats it.
+void Copy_projection(const object3d& from, object3d& to);
+
+// Whether `b` repeats `a`.
+bool Same_shape(const object3d& a, const object3d& b);
