@@ -879,7 +879,7 @@ void Fill_list(List& list) {
 // a third of whose faces are hidden, fills a quarter slower so), and painting is cheaper. So
 // with List_order::Chosen a list is filled nearest first where at least half the faces of the
 // last list so filled were hidden, and painted otherwise, every 64th list filled nearest first
-// again to look.
+// again to look. (The faces that painting too leaves out are counted in neither.)
 struct Order_choice {
   bool nearest_first = true;
   int painted = 0;  // lists painted since the last one filled nearest first
@@ -892,7 +892,11 @@ struct Order_choice {
     return false;
   }
 
-  void Filled(size_t faces, size_t hidden) { nearest_first = 2 * hidden >= faces; }
+  // Of the faces, `over` are those painting would leave out, and are among the hidden.
+  void Filled(size_t faces, size_t hidden, size_t over) {
+    over = std::min(over, hidden);
+    nearest_first = 2 * (hidden - over) >= faces - over;
+  }
 };
 Order_choice order_choice;
 
@@ -943,6 +947,19 @@ void Paint_list(std::vector<Listed_face>& list) {
 
 void Paint_list(const std::vector<const Face*>& faces) { Fill_list<false>(faces); }
 
+// How many faces painting the list leaves out: for Draw_frame's, the drawn faces of the walk's
+// repeats.
+size_t Painted_over(const std::vector<const Face*>&) { return 0; }
+size_t Painted_over(const std::vector<Listed_face>&) {
+  size_t drawn = 0;
+  for (const Repeat& repeat : Repeats_met()) {
+    for (const Face* face = repeat.object->faces; face != nullptr; face = face->next_in_object) {
+      drawn += face->drawn;
+    }
+  }
+  return drawn;
+}
+
 // Nothing that a face's fill does changes the sequencer's index or the card's mode, so the
 // choice of path is made once for all of them. Nearest first, the map mask is left at the end as
 // painting the list leaves it.
@@ -969,7 +986,8 @@ void Fill_any(List& list) {
   const fill_paths::Mask_to_leave left = Last_mask;
   Last_mask = {};
   if (left.known) Port_out(Sequencer_data_port, left.mask);
-  order_choice.Filled(fill_coverage::Page.faces, fill_coverage::Page.hidden);
+  order_choice.Filled(fill_coverage::Page.faces, fill_coverage::Page.hidden,
+                      Painted_over(list));
 }
 
 }  // namespace
