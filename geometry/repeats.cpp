@@ -10,7 +10,6 @@ struct Met {
   uint64_t key = 0;
   uint32_t walk = 0;  // the walk it was met in; other walks' entries are free places
   bool answered = false;
-  uint32_t group = UINT32_MAX;  // none until it is repeated
   const object3d* object = nullptr;
   Clip_request answer{};
 };
@@ -18,8 +17,6 @@ struct Met {
 std::vector<Met> table(256);  // a power of two, never more than half taken
 uint32_t walk = 0;
 size_t met = 0;
-std::vector<Repeat> repeats;
-uint32_t groups = 0;
 uint64_t versions = 0;
 
 uint64_t Mixed(uint64_t h, Fixed value) {
@@ -79,8 +76,6 @@ void Start_repeats() {
     walk = 1;
   }
   met = 0;
-  repeats.clear();
-  groups = 0;
 }
 
 const object3d* Repeated_object(object3d& object, Clip_request& answer) {
@@ -93,7 +88,7 @@ const object3d* Repeated_object(object3d& object, Clip_request& answer) {
   Met& place = Place_of(note.key);
   if (place.walk != walk) {
     Keep_room();
-    Place_of(note.key) = {note.key, walk, false, UINT32_MAX, &object, {}};
+    Place_of(note.key) = {note.key, walk, false, &object, {}};
     ++met;
     return nullptr;
   }
@@ -106,8 +101,6 @@ const object3d* Repeated_object(object3d& object, Clip_request& answer) {
   }
   if (!note.same) return nullptr;
   answer = place.answer;
-  if (place.group == UINT32_MAX) place.group = groups++;
-  repeats.push_back({&first, &object, place.group});
   return &first;
 }
 
@@ -117,10 +110,6 @@ void Answer_repeats(const object3d& object, const Clip_request& answer) {
   place.answered = true;
   place.answer = answer;
 }
-
-const std::vector<Repeat>& Repeats_met() { return repeats; }
-
-size_t Repeat_groups() { return groups; }
 
 void Copy_projection(const object3d& from, object3d& to) {
   const Vertex* u = from.vertices;

@@ -7,9 +7,6 @@
 //
 // What an object was last found to repeat is kept until either object changes: an object's
 // `changed` flag, which every write to its vertices or normals sets, is what tells.
-#include <cstddef>
-#include <cstdint>
-#include <vector>
 
 #include "geometry/object3d.h"
 #include "geometry/projection.h"
@@ -30,15 +27,6 @@ void Answer_repeats(const object3d& object, const Clip_request& answer);
 // is forgotten.
 inline void Forget_repeat(object3d& object) { object.repeat.version = 0; }
 
-// This walk's objects that repeat another, in the order met, each with the one it repeats and
-// the number of that one among those repeated (from 0, in the order first repeated).
-struct Repeat {
-  const object3d* first;
-  const object3d* object;
-  uint32_t group;
-};
-const std::vector<Repeat>& Repeats_met();
-size_t Repeat_groups();
 
 // The projected vertices of `from` onto those of `to`, which repeats it.
 void Copy_projection(const object3d& from, object3d& to);

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "geometry/fixed_avx2.h"
-#include "geometry/repeats.h"
 #include "platform/vga.h"
 #include "viewer/display.h"
 #include "viewer/fill_coverage.h"
 #include "viewer/fill_paths.h"
+#include "viewer/pipeline.h"
 
 int16_t Near_limit = 1;
 bool Fill_with_avx2 = Has_avx2;
@@ -902,13 +902,12 @@ Order_choice order_choice;
 
 // Painted farthest first, a face whose corners are exactly those of a face painted after it
 // writes no pixel that the later one does not write again. The faces of objects that repeat
-// another (geometry/repeats.h) are such: of the drawn faces that stand in one place of a group
-// of them, only the one the list paints last is painted. The others' entries are marked not
-// drawn for the painting, and drawn again after it.
-std::vector<size_t> painted_over;
-std::vector<const Face*> painted_last;  // each group's faces in turn: of those in the same
-                                        // place, the one painted last so far
-std::vector<size_t> group_start;        // where a group's faces begin there
+// another (Repeated_faces) are such: of those that stand with one twin, and the twin, only the
+// one the list paints last is painted. The others' entries are marked not drawn for the
+// painting, and drawn again after it.
+std::vector<uint32_t> painted_over;
+std::vector<const Face*> painted_last;  // by the twin's place: of it and the faces standing with
+                                        // it, the one painted last so far, or none yet
 
 // Whether the face is drawn where the list's last reordering placed it.
 bool Listed_at_place(const std::vector<Listed_face>& list, const Face* face) {
@@ -917,48 +916,32 @@ bool Listed_at_place(const std::vector<Listed_face>& list, const Face* face) {
 }
 
 void Paint_list(std::vector<Listed_face>& list) {
-  const std::vector<Repeat>& repeats = Repeats_met();
-  if (repeats.empty()) return Fill_list<false>(list);
+  const std::vector<Repeated_face>& repeated = Repeated_faces();
+  if (repeated.empty()) return Fill_list<false>(list);
   painted_over.clear();
-  painted_last.clear();
-  group_start.assign(Repeat_groups(), SIZE_MAX);
-  for (const Repeat& repeat : repeats) {
-    size_t& start = group_start[repeat.group];
-    if (start == SIZE_MAX) {
-      start = painted_last.size();
-      for (const Face* f = repeat.first->faces; f != nullptr; f = f->next_in_object) {
-        painted_last.push_back(f);
-      }
+  painted_last.resize(list.size());
+  for (const Repeated_face& r : repeated) {
+    if (!Listed_at_place(list, r.face) || r.twin->draw_place >= list.size()) continue;
+    const Face*& last = painted_last[r.twin->draw_place];
+    if (last == nullptr) {
+      if (!Listed_at_place(list, r.twin)) continue;
+      last = r.twin;
     }
-    const Face** last = &painted_last[start];
-    for (const Face* face = repeat.object->faces; face != nullptr;
-         face = face->next_in_object, ++last) {
-      if (!face->drawn || !Listed_at_place(list, face) || !Listed_at_place(list, *last)) continue;
-      const bool later = face->draw_place > (*last)->draw_place;
-      const uint32_t earlier_place = later ? (*last)->draw_place : face->draw_place;
-      list[earlier_place].drawn = false;
-      painted_over.push_back(earlier_place);
-      if (later) *last = face;
-    }
+    const bool later = r.face->draw_place > last->draw_place;
+    painted_over.push_back(later ? last->draw_place : r.face->draw_place);
+    list[painted_over.back()].drawn = false;
+    if (later) last = r.face;
   }
   Fill_list<false>(list);
-  for (size_t place : painted_over) list[place].drawn = true;
+  for (const Repeated_face& r : repeated) painted_last[r.twin->draw_place] = nullptr;
+  for (uint32_t place : painted_over) list[place].drawn = true;
 }
 
 void Paint_list(const std::vector<const Face*>& faces) { Fill_list<false>(faces); }
 
-// How many faces painting the list leaves out: for Draw_frame's, the drawn faces of the walk's
-// repeats.
+// How many faces painting the list leaves out: for Draw_frame's, those of the walk's repeats.
 size_t Painted_over(const std::vector<const Face*>&) { return 0; }
-size_t Painted_over(const std::vector<Listed_face>&) {
-  size_t drawn = 0;
-  for (const Repeat& repeat : Repeats_met()) {
-    for (const Face* face = repeat.object->faces; face != nullptr; face = face->next_in_object) {
-      drawn += face->drawn;
-    }
-  }
-  return drawn;
-}
+size_t Painted_over(const std::vector<Listed_face>&) { return Repeated_faces().size(); }
 
 // Nothing that a face's fill does changes the sequencer's index or the card's mode, so the
 // choice of path is made once for all of them. Nearest first, the map mask is left at the end as

@@ -221,6 +221,8 @@ template <Keep keep>
 // Classify_face for the faces of an object that repeats `first`, classified already: a face that
 // its twin has drawn gets the twin's key and box, the others are classified as ever, since only
 // a face that turns towards the eye has its key found.
+std::vector<Repeated_face> repeated_faces;
+
 void Classify_as_repeated(const object3d& first, object3d& object) {
   const Face* twin = first.faces;
   for (Face* face = object.faces; face != nullptr; face = face->next_in_object) {
@@ -228,6 +230,7 @@ void Classify_as_repeated(const object3d& first, object3d& object) {
       face->drawn = true;
       face->depth_key = twin->depth_key;
       face->screen_box = twin->screen_box;
+      repeated_faces.push_back({face, twin});
     } else {
       Classify_face(*face, find_boxes);
     }
@@ -273,6 +276,7 @@ void Classify_object(object3d& object, const Clip_request* clipped) {
 // What a frame's classification asks once, before it looks at the objects.
 void Start_classification() {
   find_boxes = Fill_uses_boxes();
+  repeated_faces.clear();
   if (View.changed) Classified.all = true;
 }
 
@@ -322,3 +326,5 @@ void Project_and_classify_faces() {
   }
   walked.resize(i);
 }
+
+const std::vector<Repeated_face>& Repeated_faces() { return repeated_faces; }

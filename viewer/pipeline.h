@@ -32,6 +32,14 @@ void Classify_faces();
 // apart in memory, and a second walk would load each of them again.
 void Project_and_classify_faces();
 
+// The faces that the last Project_and_classify_faces drew as an object that repeats another
+// (geometry/repeats.h), each with its twin in that other object: the same corners on the screen.
+struct Repeated_face {
+  const Face* face;
+  const Face* twin;
+};
+const std::vector<Repeated_face>& Repeated_faces();
+
 // Classify_faces' work on the faces of one object's face list from `faces` on, whose vertices
 // are projected and clip-coded: with AVX2 (only where Has_avx2; the facing test four faces at a
 // time, a facing face's corners side by side) or one at a time; both give every face the same

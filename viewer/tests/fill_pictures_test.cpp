@@ -514,7 +514,7 @@ TEST_F(Scene, RepeatsProjectClassifyAndPaintAsObjectsOnTheirOwn) {
     Project_and_classify_faces();
     Sort_classified_faces();
     View.changed = false;
-    const bool repeats = !Repeats_met().empty();
+    const bool repeats = !Repeated_faces().empty();
     const Walk_results walked = Results_of_walk();
     std::vector<uint64_t> pictures;
     With_and_without_lanes([&](bool) {
