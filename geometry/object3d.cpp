@@ -64,7 +64,7 @@ void object3d::Init() {
   changed = false;
   reference = {};
   click = No_click;
-  repeat = {};
+  walk = {};
   in_world_ = true;
   previous_ = nullptr;
   next = World_list;
@@ -93,6 +93,8 @@ void object3d::Copy(const object3d* source) {
     vertices = copy;
     twin[v] = copy;
   }
+  // Its vertices' screen places are the source's, which may wait to be projected.
+  walk.pending = source->walk.pending;
   for (const Face* f = source->faces; f; f = f->next_in_object) {
     auto* copy = new Face;
     Link_face(this, copy);

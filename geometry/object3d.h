@@ -72,13 +72,20 @@ struct Face {
 
 class object3d;
 
-// What the frames' walks found of an object as a repeat of another (geometry/repeats.h).
-struct Repeat_note {
-  uint64_t key = 0;         // of its place and shape, found again whenever it changed
-  uint64_t version = 0;     // of that finding, unique among all objects; 0 where none yet
-  uint64_t checked = 0;     // the version of the object it was last compared with
-  uint64_t checked_own = 0; // its own version then
-  bool same = false;        // whether it repeated that object
+// What the frames' walks of the world keep of an object from one to the next
+// (geometry/walk.h): its shape's version, and what the repeats and the off-screen test found.
+struct Walk_note {
+  uint64_t version = 0;      // new whenever a walk found it changed, unique among all objects;
+                             // 0 where none yet
+  uint64_t key = 0;          // of its place and shape (geometry/repeats.h),
+  uint64_t key_version = 0;  // found for this version
+  uint64_t checked = 0;      // the version of the object it was last compared with,
+  uint64_t checked_own = 0;  // its own version then,
+  bool same = false;         // and whether it repeated that object
+  uint64_t box_version = 0;  // the version whose box round the vertices is known
+  Point3 low, high;          // that box (geometry/off_screen.h)
+  bool pending = false;      // its vertices wait to be projected with the last walk's view,
+  int16_t pending_near = 0, pending_far = 0;  // and clip-coded with these limits
 };
 
 struct Child_link {
@@ -107,7 +114,7 @@ class object3d {
   Child_link* children = nullptr;
   object3d* next = nullptr;
   Click_procedure click = nullptr;
-  Repeat_note repeat;
+  Walk_note walk;
 
   object3d() = default;
   virtual ~object3d();  // Done, so that freeing an object never leaves a link to it behind

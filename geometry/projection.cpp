@@ -10,7 +10,9 @@
 
 #include "geometry/fixed_avx2.h"
 #include "geometry/fixed_simd128.h"
+#include "geometry/off_screen.h"
 #include "geometry/repeats.h"
+#include "geometry/walk.h"
 #include "geometry/view.h"
 
 View_state View;
@@ -407,11 +409,15 @@ bool Project_and_clip_vertex_list(Vertex* first, [[maybe_unused]] bool avx2, Cli
 Clip_request* Projection_clip_request = nullptr;
 
 // Only objects that moved, or all of them after a view change; the changed flag stays set for
-// the classification that follows. Asked for the clip codes, an object that repeats one
-// projected before it in the walk takes that one's results.
+// the classification that follows. Asked for the clip codes, an object found off the screen from
+// its box waits to be projected until its screen places are asked for, and an object that
+// repeats one projected before it in the walk takes that one's results.
 void object3d::Project_vertices() {
   if (!visible || !(changed || View.changed)) return;
   if (Clip_request* request = Projection_clip_request) {
+    Note_changes(*this);
+    if (Passed_over_off_screen(*this, *request)) return;
+    walk.pending = false;
     if (const object3d* first = Repeated_object(*this, *request)) {
       Copy_projection(*first, *this);
       request->repeats = first;
@@ -423,8 +429,11 @@ void object3d::Project_vertices() {
     // Beyond the far limit, the codes of the vertices after the first one there are left as
     // they were: an object then repeats none.
     if (request->within_far) Answer_repeats(*this, *request);
+    // Off the screen and standing still, it may well be so in the next frames too.
+    if (request->clip_and != 0 && !changed) Note_off_screen(*this);
     return;
   }
+  walk.pending = false;
   Project_vertex_list(vertices, Has_avx2);
 }
 
@@ -436,6 +445,7 @@ void object3d::Project_position(int16_t& screen_x, int16_t& screen_y, int16_t& d
 }
 
 void object3d::Screen_extent(int16_t& x_min, int16_t& x_max, int16_t& y_min, int16_t& y_max) {
+  if (walk.pending) Project_pending(*this);
   if (vertices == nullptr) {
     x_min = x_max = y_min = y_max = 0;
     return;

@@ -17,7 +17,6 @@ struct Met {
 std::vector<Met> table(256);  // a power of two, never more than half taken
 uint32_t walk = 0;
 size_t met = 0;
-uint64_t versions = 0;
 
 uint64_t Mixed(uint64_t h, Fixed value) {
   h ^= static_cast<uint32_t>(value);
@@ -80,10 +79,10 @@ void Start_repeats() {
 
 const object3d* Repeated_object(object3d& object, Clip_request& answer) {
   if (!Find_repeats) return nullptr;
-  Repeat_note& note = object.repeat;
-  if (object.changed || note.version == 0) {
+  Walk_note& note = object.walk;
+  if (note.key_version != note.version) {
     note.key = Key_of(object);
-    note.version = ++versions;
+    note.key_version = note.version;
   }
   Met& place = Place_of(note.key);
   if (place.walk != walk) {
@@ -94,9 +93,9 @@ const object3d* Repeated_object(object3d& object, Clip_request& answer) {
   }
   if (!place.answered) return nullptr;
   const object3d& first = *place.object;
-  if (note.checked != first.repeat.version || note.checked_own != note.version) {
+  if (note.checked != first.walk.version || note.checked_own != note.version) {
     note.same = Same_shape(first, object);
-    note.checked = first.repeat.version;
+    note.checked = first.walk.version;
     note.checked_own = note.version;
   }
   if (!note.same) return nullptr;
@@ -105,7 +104,7 @@ const object3d* Repeated_object(object3d& object, Clip_request& answer) {
 }
 
 void Answer_repeats(const object3d& object, const Clip_request& answer) {
-  Met& place = Place_of(object.repeat.key);
+  Met& place = Place_of(object.walk.key);
   if (place.walk != walk || place.object != &object) return;
   place.answered = true;
   place.answer = answer;

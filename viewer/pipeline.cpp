@@ -9,7 +9,7 @@
 #include "geometry/fixed_avx2.h"
 #include "geometry/object3d.h"
 #include "geometry/projection.h"
-#include "geometry/repeats.h"
+#include "geometry/walk.h"
 #include "geometry/view.h"
 #include "viewer/camera.h"
 #include "viewer/face_sort.h"
@@ -245,7 +245,7 @@ void Classify_object(object3d& object, const Clip_request* clipped) {
     return;
   }
   if (!object.changed && !View.changed) return;
-  if (object.changed && clipped == nullptr) Forget_repeat(object);
+  if (object.changed && clipped == nullptr) Forget_walk_note(object);
   object.changed = false;
   uint8_t clip_and = 0xFF;
   bool within_far;
@@ -300,7 +300,7 @@ void Classify_faces() {
 
 void Project_and_classify_faces() {
   Start_classification();
-  Start_repeats();
+  Start_walk();
   // The objects lie far apart in memory, and the walk would wait on the load of each in turn:
   // those a few ahead in the order the last walk met them are loaded early. Mostly the world
   // list is as it was; where it is not, a load is wasted (a prefetch of storage freed since is

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/off_screen.h"
 #include "geometry/repeats.h"
 #include "platform/host/harness.h"
 #include "platform/ports.h"
@@ -535,6 +536,87 @@ TEST_F(Scene, RepeatsProjectClassifyAndPaintAsObjectsOnTheirOwn) {
     for (const uint64_t picture : pictures) EXPECT_EQ(picture, Page_hash());
   }
   Find_repeats = true;
+  Far_limit = 10000;
+  Fill_list_order = List_order::Chosen;
+}
+
+// Small blocks standing all round the screen's sides, some a pixel or two beyond one, some across
+// one; a row of them whose far sides lie about the near limit, and some across the plane of the
+// eye out to the sides; a few blocks moving, and some that stand off the screen for a while and
+// then come onto it; and the eye creeping forward and sideways frame after frame, one frame with
+// a far limit that every block passes. The walk that passes over the blocks found wholly beyond a
+// side or the near limit from their boxes draws the faces that the walk projecting every vertex
+// draws, with the same keys and the same picture, and the vertices of those passed over, once
+// their screen places are asked for, get the places and clip codes that projecting them would
+// have given.
+TEST_F(Scene, ObjectsOffTheScreenArePassedOverAsTheirVerticesWouldBe) {
+  harness::Power_on();
+  Set_unchained_mode();
+  Numbers numbers;
+  auto block = [&](Real h, Real x, Real y, Real z) {
+    object3d* b = Add({{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                       {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}},
+                      {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5},
+                       {0, 4, 7, 3}});
+    b->Translate(x, y, z);
+    b->Set_colour(static_cast<uint8_t>(numbers.Between(1, 15)), 1.0);
+    return b;
+  };
+  std::vector<object3d*> blocks;
+  for (int i = 0; i < 400; ++i) {
+    blocks.push_back(block(numbers.Between(2, 8) / 4.0, numbers.Between(-400, 950) / 4.0,
+                           numbers.Between(-900, 900) / 40.0, numbers.Between(-700, 700) / 40.0));
+  }
+  // The eye starts at x = 200, looking down the x axis, the near limit one unit before it. The
+  // far sides of the row's blocks, tiny ones on the line of sight, come to it in turns.
+  for (int i = 0; i < 6; ++i) block(0.02, 198.98 - i * 0.09, 0.01 * i, -0.01 * i);
+  for (int i = 0; i < 20; ++i) {
+    block(0.25, 199.25 - numbers.Between(0, 40) / 100.0, numbers.Between(-40, 40) / 10.0,
+          numbers.Between(-30, 30) / 10.0);
+    const Real side = i < 4 ? numbers.Between(-10, 10) / 10.0 : numbers.Between(30, 120) / 10.0;
+    block(1, 200 + numbers.Between(-50, 50) / 100.0, i % 2 ? side : -side,
+          numbers.Between(-60, 60) / 10.0);
+  }
+  std::vector<object3d*> arriving;
+  for (int i = 0; i < 10; ++i) arriving.push_back(block(1, 0, 30 + i, numbers.Between(-5, 5)));
+  Fill_list_order = List_order::Painted;
+  size_t passed_over = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    SCOPED_TRACE(frame);
+    for (int i = 0; i < 5; ++i) blocks[(frame * 5 + i) % blocks.size()]->Translate(0, 0.05, 0);
+    if (frame >= 10 && frame < 20) arriving[frame - 10]->Translate(0, -30, 0);
+    Move_forward(Fixed_one / 64);
+    if (frame % 2) Move_right(Fixed_one / 8);
+    Rebuild_view();
+    Far_limit = frame == 20 ? 10 : 10000;
+
+    Pass_over_off_screen = true;
+    Project_and_classify_faces();
+    Sort_classified_faces();
+    View.changed = false;
+    for (object3d* object = World_list; object != nullptr; object = object->next) {
+      if (!object->walk.pending) continue;
+      ++passed_over;
+      int16_t x_min, x_max, y_min, y_max;
+      object->Screen_extent(x_min, x_max, y_min, y_max);
+    }
+    const Walk_results walked = Results_of_walk();
+    Clear_page();
+    Fill_listed_faces(Listed_faces(), &Listed_runs());
+    const uint64_t picture = Page_hash();
+
+    Pass_over_off_screen = false;
+    View.changed = true;
+    Project_and_classify_faces();
+    Sort_classified_faces();
+    View.changed = false;
+    EXPECT_TRUE(Results_of_walk() == walked);
+    Clear_page();
+    for (const Face* face : Faces_to_draw()) Fill_face(*face);
+    EXPECT_EQ(picture, Page_hash());
+  }
+  EXPECT_GT(passed_over, 1000u);
+  Pass_over_off_screen = true;
   Far_limit = 10000;
   Fill_list_order = List_order::Chosen;
 }
