@@ -25,3 +25,10 @@ void Note_off_screen(object3d& object);
 // Projects and clip-codes the vertices of an object passed over, with the view and limits of the
 // walk that passed it over.
 void Project_pending(object3d& object);
+
+// Before an object's vertices move, a projection of them still pending is done, so that their
+// screen places stay those of the walk that passed them over until the next walk. object3d's
+// own moves do it; code that writes an object's vertices itself calls it first.
+inline void Before_vertices_move(object3d& object) {
+  if (object.walk.pending) Project_pending(object);
+}

@@ -11,6 +11,7 @@
 #include "geometry/fixed_avx2.h"
 #include "geometry/fixed_simd128.h"
 #include "geometry/object3d.h"
+#include "geometry/off_screen.h"
 #include "geometry/shading.h"
 
 namespace {
@@ -244,11 +245,15 @@ void Transform_object(object3d& object, const Matrix4& m, [[maybe_unused]] bool 
   object.reference = Point(m, object.reference);
 }
 
-void object3d::Transform_geometry(const Matrix4& m) { Transform_object(*this, m, Has_avx2); }
+void object3d::Transform_geometry(const Matrix4& m) {
+  Before_vertices_move(*this);
+  Transform_object(*this, m, Has_avx2);
+}
 
 // An object whose Transform_geometry is object3d's own has its normals turned and its faces
 // shaded in one walk of its faces; any other takes the two steps, so an override still runs.
 void object3d::Apply_matrix(Matrix4 m) {
+  Before_vertices_move(*this);
 #if TALON_X86
   if (Has_avx2 && typeid(*this) == typeid(object3d)) {
     Move_points_with_avx2(*this, m);
@@ -266,6 +271,7 @@ void object3d::Apply_matrix(Matrix4 m) {
 void object3d::Set_position(Real x, Real y, Real z) { reference = Fixed_point(x, y, z); }
 
 void object3d::Translate(Real dx, Real dy, Real dz) {
+  Before_vertices_move(*this);
   Point3 d = Fixed_point(dx, dy, dz);
   auto shift = [&d](Fixed& x, Fixed& y, Fixed& z) {
     x = Sum(x, d.x);

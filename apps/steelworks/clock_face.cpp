@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "geometry/off_screen.h"
 #include "geometry/shading.h"
 #include "geometry/timed_action.h"
 #include "geometry/view.h"
@@ -67,6 +68,7 @@ class Hand_rotation : public TimedAction {
  private:
   void Restore_shape() {
     const Point3& at = dial->reference;
+    Before_vertices_move(*object);
     auto offset = vertices.begin();
     for (Vertex* v = object->vertices; v && offset != vertices.end(); v = v->next, ++offset) {
       const Point3 p = Placed(*offset, at);

@@ -4,6 +4,7 @@
 
 #include "apps/steelworks/pit.h"
 #include "apps/steelworks/works.h"
+#include "geometry/off_screen.h"
 #include "geometry/view.h"
 #include "platform/dos.h"
 #include "viewer/world.h"
@@ -19,6 +20,7 @@ bool Is_pit(int16_t terminal) { return terminal >= 1 && terminal <= Pit_count; }
 
 void Snap(object3d* object, const object3d* rest, const Terminal& at) {
   const Fixed dx = Real_to_fixed(at.x), dy = Real_to_fixed(at.y), dz = Real_to_fixed(at.z);
+  Before_vertices_move(*object);
   for (Vertex *v = object->vertices, *r = rest->vertices; v && r; v = v->next, r = r->next) {
     v->x = Wrap_add(r->x, dx);
     v->y = Wrap_add(r->y, dy);

@@ -1,5 +1,7 @@
 #include "apps/steelworks/gauge3d.h"
 
+#include "geometry/off_screen.h"
+
 namespace {
 
 enum Corner { G1, G2, G3, G4, G5, G6 };
@@ -63,6 +65,7 @@ void gauge3d::Init_gauge(const Real* value, Real low_mark, Real high_mark, Real 
 void gauge3d::Update_gauge() {
   height = Height_of_source();
   const Fixed top = Real_to_fixed(height);
+  if (corners[G3].z != top || corners[G6].z != top) Before_vertices_move(*this);
   corners[G3].z = top;
   corners[G6].z = top;
   if (height != shown_height) {

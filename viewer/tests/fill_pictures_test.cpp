@@ -621,4 +621,22 @@ TEST_F(Scene, ObjectsOffTheScreenArePassedOverAsTheirVerticesWouldBe) {
   Fill_list_order = List_order::Chosen;
 }
 
+// A block passed over off the screen and then moved into view before the next frame: until that
+// frame its screen places are those of the walk that passed it over, off the screen, as they
+// would be had the walk projected it.
+TEST_F(Scene, AnObjectPassedOverAndMovedKeepsItsPlacesUntilTheNextFrame) {
+  object3d* block = Add_square(0, 2);
+  block->Translate(0, 40, 0);
+  for (int frame = 0; frame < 3; ++frame) {
+    View.changed = true;
+    Project_and_classify_faces();
+  }
+  ASSERT_TRUE(block->walk.pending);
+  block->Translate(0, -40, 0);
+  int16_t x_min, x_max, y_min, y_max;
+  block->Screen_extent(x_min, x_max, y_min, y_max);
+  EXPECT_TRUE(x_max < 0 || x_min > 319 || y_max < 0 || y_min > 239)
+      << x_min << ".." << x_max << ", " << y_min << ".." << y_max;
+}
+
 }  // namespace
