@@ -96,10 +96,14 @@ bool Passed_over_off_screen(object3d& object, Clip_request& answer) {
   answer.clipped = true;
   answer.within_far = true;
   answer.clip_and = code;
-  object.walk.pending = true;
-  object.walk.pending_near = answer.limits.near_limit;
-  object.walk.pending_far = answer.limits.far_limit;
+  Leave_pending(object, answer.limits);
   return true;
+}
+
+void Leave_pending(object3d& object, Clip_limits limits) {
+  object.walk.pending = true;
+  object.walk.pending_near = limits.near_limit;
+  object.walk.pending_far = limits.far_limit;
 }
 
 void Note_off_screen(object3d& object) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/fixed_avx2.h"
+#include "geometry/repeats.h"
 #include "platform/vga.h"
 #include "viewer/display.h"
 #include "viewer/fill_coverage.h"
@@ -904,7 +905,8 @@ Order_choice order_choice;
 // writes no pixel that the later one does not write again. The faces of objects that repeat
 // another (Repeated_faces) are such: of those that stand with one twin, and the twin, only the
 // one the list paints last is painted. The others' entries are marked not drawn for the
-// painting, and drawn again after it.
+// painting, and drawn again after it. The repeats' vertices wait to be projected: the corners of
+// their faces that are painted are copied from their twins first.
 std::vector<uint32_t> painted_over;
 std::vector<const Face*> painted_last;  // by the twin's place: of it and the faces standing with
                                         // it, the one painted last so far, or none yet
@@ -920,7 +922,8 @@ void Paint_list(std::vector<Listed_face>& list) {
   if (repeated.empty()) return Fill_list<false>(list);
   painted_over.clear();
   painted_last.resize(list.size());
-  for (const Repeated_face& r : repeated) {
+  for (size_t k = 0; k < repeated.size(); ++k) {
+    const Repeated_face& r = repeated[k];
     if (!Listed_at_place(list, r.face) || r.twin->draw_place >= list.size()) continue;
     const Face*& last = painted_last[r.twin->draw_place];
     if (last == nullptr) {
@@ -932,12 +935,25 @@ void Paint_list(std::vector<Listed_face>& list) {
     list[painted_over.back()].drawn = false;
     if (later) last = r.face;
   }
+  for (size_t k = 0; k < repeated.size(); ++k) {
+    const Repeated_face& r = repeated[k];
+    const uint32_t place = r.face->draw_place;
+    if (place >= list.size() || list[place].face != r.face || list[place].drawn) {
+      Copy_corners(*r.twin, *r.face);
+    }
+    if (r.twin->draw_place < list.size()) painted_last[r.twin->draw_place] = nullptr;
+  }
   Fill_list<false>(list);
-  for (const Repeated_face& r : repeated) painted_last[r.twin->draw_place] = nullptr;
   for (uint32_t place : painted_over) list[place].drawn = true;
 }
 
 void Paint_list(const std::vector<const Face*>& faces) { Fill_list<false>(faces); }
+
+// Every drawn face of the repeats gets its corners, where the list is filled some other way.
+void Place_repeated_corners(const std::vector<const Face*>&) {}
+void Place_repeated_corners(const std::vector<Listed_face>&) {
+  for (const Repeated_face& r : Repeated_faces()) Copy_corners(*r.twin, *r.face);
+}
 
 // How many faces painting the list leaves out: for Draw_frame's, those of the walk's repeats.
 size_t Painted_over(const std::vector<const Face*>&) { return 0; }
@@ -951,6 +967,7 @@ void Fill_any(List& list) {
   if (list.empty()) return;
   Select_map_mask();
   if (!Video_pixels_direct() || !Page_rows_in_order()) {
+    Place_repeated_corners(list);
     for (const auto& item : list) {
       if (const Face* face = fill_coverage::Face_to_draw(item)) {
         fill_paths::Fill_general_face<false>(*face);
@@ -962,6 +979,7 @@ void Fill_any(List& list) {
                                  ? order_choice.Nearest_first()
                                  : Fill_list_order == List_order::Nearest_first;
   if (!nearest_first) return Paint_list(list);
+  Place_repeated_corners(list);
   using fill_paths::Last_mask;
   fill_coverage::Reset();
   Last_mask = {true, false, 0};

@@ -435,13 +435,13 @@ TEST_F(Scene, CopiesOnTopOfEachOtherFilledByRunsGiveThePaintedPicture) {
   Fill_list_order = List_order::Chosen;
 }
 
-// What the frame's walk found of every vertex and face of the world.
+// What the frame's walk found of every vertex, or of every face, of the world's visible objects.
 struct Walk_results {
   std::vector<int64_t> values;
   bool operator==(const Walk_results&) const = default;
 };
 
-Walk_results Results_of_walk() {
+Walk_results Vertices_walked() {
   Walk_results results;
   for (const object3d* object = World_list; object != nullptr; object = object->next) {
     if (!object->visible) continue;
@@ -449,6 +449,14 @@ Walk_results Results_of_walk() {
       results.values.insert(results.values.end(),
                             {v->screen_x, v->screen_y, v->depth, v->view_z, v->clip_code});
     }
+  }
+  return results;
+}
+
+Walk_results Faces_walked() {
+  Walk_results results;
+  for (const object3d* object = World_list; object != nullptr; object = object->next) {
+    if (!object->visible) continue;
     for (const Face* f = object->faces; f != nullptr; f = f->next_in_object) {
       const Screen_box& b = f->screen_box;
       results.values.insert(results.values.end(),
@@ -458,6 +466,19 @@ Walk_results Results_of_walk() {
   return results;
 }
 
+// Asks every object whose vertices wait to be projected for its screen places, as a pick does;
+// returns how many there were.
+size_t Ask_screen_places() {
+  size_t pending = 0;
+  for (object3d* object = World_list; object != nullptr; object = object->next) {
+    if (!object->walk.pending) continue;
+    ++pending;
+    int16_t x_min, x_max, y_min, y_max;
+    object->Screen_extent(x_min, x_max, y_min, y_max);
+  }
+  return pending;
+}
+
 // Copies of a block standing on one another in two stacks, in many colours, with faces that turn
 // away, and two copies half off the screen's side, one of whose faces turns towards the eye off
 // it; an object that shares a copy's first vertex, first normal and place but not its shape; one
@@ -465,9 +486,10 @@ Walk_results Results_of_walk() {
 // first hidden for a few frames, the eye moving, two frames in which only the objects that moved
 // are projected, and two with every object beyond the far limit. Each frame, the walk that
 // copies the results of the object first met to those that repeat it gives every vertex and face
-// what the walk that projects each object on its own gives them, and painting the list, which
-// leaves out the faces of repeats that a later twin paints over, gives the picture of every face
-// painted in turn, with and without AVX2.
+// what the walk that projects each object on its own gives them, once their screen places are
+// asked for; and the list filled nearest first, or painted leaving out the faces of repeats that
+// a later twin paints over, in frames of its own, gives the picture of every face painted in
+// turn, with and without AVX2.
 TEST_F(Scene, RepeatsProjectClassifyAndPaintAsObjectsOnTheirOwn) {
   harness::Power_on();
   Set_unchained_mode();
@@ -508,6 +530,9 @@ TEST_F(Scene, RepeatsProjectClassifyAndPaintAsObjectsOnTheirOwn) {
       Rebuild_view();
     }
     Far_limit = frame == 12 || frame == 13 ? 150 : 10000;
+    // Each way of filling the list reads the corners the walk left, in frames of its own (four
+    // in a row, so that a still frame's boxes are found as the frame before found them).
+    Fill_list_order = frame / 4 % 2 ? List_order::Painted : List_order::Nearest_first;
     const bool still = frame == 10 || frame == 11;  // only the objects that moved are projected
     View.changed = !still;
 
@@ -516,20 +541,23 @@ TEST_F(Scene, RepeatsProjectClassifyAndPaintAsObjectsOnTheirOwn) {
     Sort_classified_faces();
     View.changed = false;
     const bool repeats = !Repeated_faces().empty();
-    const Walk_results walked = Results_of_walk();
+    const Walk_results faces = Faces_walked();
     std::vector<uint64_t> pictures;
     With_and_without_lanes([&](bool) {
       Clear_page();
       Fill_listed_faces(Listed_faces(), &Listed_runs());
       pictures.push_back(Page_hash());
     });
+    Ask_screen_places();
+    const Walk_results vertices = Vertices_walked();
 
     Find_repeats = false;
     View.changed = true;
     Project_and_classify_faces();
     Sort_classified_faces();
     View.changed = false;
-    EXPECT_TRUE(Results_of_walk() == walked);
+    EXPECT_TRUE(Faces_walked() == faces);
+    EXPECT_TRUE(Vertices_walked() == vertices);
     EXPECT_EQ(repeats, !still && frame != 12 && frame != 13);
     Clear_page();
     for (const Face* face : Faces_to_draw()) Fill_face(*face);
@@ -594,23 +622,20 @@ TEST_F(Scene, ObjectsOffTheScreenArePassedOverAsTheirVerticesWouldBe) {
     Project_and_classify_faces();
     Sort_classified_faces();
     View.changed = false;
-    for (object3d* object = World_list; object != nullptr; object = object->next) {
-      if (!object->walk.pending) continue;
-      ++passed_over;
-      int16_t x_min, x_max, y_min, y_max;
-      object->Screen_extent(x_min, x_max, y_min, y_max);
-    }
-    const Walk_results walked = Results_of_walk();
+    const Walk_results faces = Faces_walked();
     Clear_page();
     Fill_listed_faces(Listed_faces(), &Listed_runs());
     const uint64_t picture = Page_hash();
+    passed_over += Ask_screen_places();
+    const Walk_results vertices = Vertices_walked();
 
     Pass_over_off_screen = false;
     View.changed = true;
     Project_and_classify_faces();
     Sort_classified_faces();
     View.changed = false;
-    EXPECT_TRUE(Results_of_walk() == walked);
+    EXPECT_TRUE(Faces_walked() == faces);
+    EXPECT_TRUE(Vertices_walked() == vertices);
     Clear_page();
     for (const Face* face : Faces_to_draw()) Fill_face(*face);
     EXPECT_EQ(picture, Page_hash());
