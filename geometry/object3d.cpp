@@ -95,6 +95,8 @@ void object3d::Copy(const object3d* source) {
   }
   // Its vertices' screen places are the source's, which may wait to be projected.
   walk.pending = source->walk.pending;
+  walk.pending_near = source->walk.pending_near;
+  walk.pending_far = source->walk.pending_far;
   for (const Face* f = source->faces; f; f = f->next_in_object) {
     auto* copy = new Face;
     Link_face(this, copy);

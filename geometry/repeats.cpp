@@ -1,6 +1,7 @@
 #include "geometry/repeats.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,9 +47,9 @@ Met& Place_of(uint64_t key) {
 // Room for one more met object, the table twice as large where it would be over half taken.
 void Keep_room() {
   if (2 * (met + 1) <= table.size()) return;
-  std::vector<Met> old(2 * table.size());
-  old.swap(table);
-  for (const Met& entry : old) {
+  const std::vector<Met> kept = std::move(table);
+  table.assign(2 * kept.size(), Met{});
+  for (const Met& entry : kept) {
     if (entry.walk == walk) Place_of(entry.key) = entry;
   }
 }
@@ -62,6 +63,22 @@ bool Same_corners(const Ring_node* a, const Ring_node* b) {
     if (!Same_place(*a->vertex, *b->vertex)) return false;
   }
   return a == nullptr && b == nullptr;
+}
+
+// Whether `b` repeats `a`.
+bool Same_shape(const object3d& a, const object3d& b) {
+  const Vertex* u = a.vertices;
+  const Vertex* v = b.vertices;
+  for (; u != nullptr && v != nullptr; u = u->next, v = v->next) {
+    if (!Same_place(*u, *v)) return false;
+  }
+  if (u != nullptr || v != nullptr) return false;
+  const Face* f = a.faces;
+  const Face* g = b.faces;
+  for (; f != nullptr && g != nullptr; f = f->next_in_object, g = g->next_in_object) {
+    if (!Same(f->normal, g->normal) || !Same_corners(f->ring, g->ring)) return false;
+  }
+  return f == nullptr && g == nullptr;
 }
 
 }  // namespace
@@ -121,19 +138,4 @@ void Copy_corners(const Face& from, const Face& to) {
     v.view_z = u.view_z;
     v.clip_code = u.clip_code;
   }
-}
-
-bool Same_shape(const object3d& a, const object3d& b) {
-  const Vertex* u = a.vertices;
-  const Vertex* v = b.vertices;
-  for (; u != nullptr && v != nullptr; u = u->next, v = v->next) {
-    if (!Same_place(*u, *v)) return false;
-  }
-  if (u != nullptr || v != nullptr) return false;
-  const Face* f = a.faces;
-  const Face* g = b.faces;
-  for (; f != nullptr && g != nullptr; f = f->next_in_object, g = g->next_in_object) {
-    if (!Same(f->normal, g->normal) || !Same_corners(f->ring, g->ring)) return false;
-  }
-  return f == nullptr && g == nullptr;
 }

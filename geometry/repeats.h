@@ -18,15 +18,12 @@ extern bool Find_repeats;
 // A walk of the world starts (Start_walk): no object met yet.
 void Start_repeats();
 
-// The object met earlier in this walk that `object`, whose changes are noted, repeats, whose clip answer `answer` then
-// takes; else nullptr, and `object` is met now, to be repeated by those after it once
-// Answer_repeats has its projection's answer.
+// The object met earlier in this walk that `object` (its changes noted) repeats, whose clip
+// answer `answer` then takes; else nullptr, and `object` is met now, to be repeated by those
+// after it once Answer_repeats has its projection's answer.
 const object3d* Repeated_object(object3d& object, Clip_request& answer);
 void Answer_repeats(const object3d& object, const Clip_request& answer);
 
 // The projected corners of `from` onto those of `to`, its twin in an object that repeats
 // from's: where that object's vertices wait to be projected, the corners that are read now.
 void Copy_corners(const Face& from, const Face& to);
-
-// Whether `b` repeats `a`.
-bool Same_shape(const object3d& a, const object3d& b);

@@ -646,9 +646,9 @@ TEST_F(Scene, ObjectsOffTheScreenArePassedOverAsTheirVerticesWouldBe) {
   Fill_list_order = List_order::Chosen;
 }
 
-// A block passed over off the screen and then moved into view before the next frame: until that
-// frame its screen places are those of the walk that passed it over, off the screen, as they
-// would be had the walk projected it.
+// A block passed over off the screen, copied, and then moved into view before the next frame:
+// until that frame its screen places are those of the walk that passed it over, off the screen,
+// as they would be had the walk projected it, and the copy's are the same.
 TEST_F(Scene, AnObjectPassedOverAndMovedKeepsItsPlacesUntilTheNextFrame) {
   object3d* block = Add_square(0, 2);
   block->Translate(0, 40, 0);
@@ -657,11 +657,30 @@ TEST_F(Scene, AnObjectPassedOverAndMovedKeepsItsPlacesUntilTheNextFrame) {
     Project_and_classify_faces();
   }
   ASSERT_TRUE(block->walk.pending);
+  // A copy made meanwhile gets the same places and codes.
+  object3d copy;
+  copy.Copy(block);
   block->Translate(0, -40, 0);
   int16_t x_min, x_max, y_min, y_max;
   block->Screen_extent(x_min, x_max, y_min, y_max);
   EXPECT_TRUE(x_max < 0 || x_min > 319 || y_max < 0 || y_min > 239)
       << x_min << ".." << x_max << ", " << y_min << ".." << y_max;
+  int16_t copy_box[4];
+  copy.Screen_extent(copy_box[0], copy_box[1], copy_box[2], copy_box[3]);
+  EXPECT_EQ(copy_box[0], x_min);
+  EXPECT_EQ(copy_box[1], x_max);
+  EXPECT_EQ(copy_box[2], y_min);
+  EXPECT_EQ(copy_box[3], y_max);
+  // (A copy lists the vertices the other way round.)
+  auto codes = [](const object3d& object) {
+    std::vector<uint8_t> all;
+    for (const Vertex* v = object.vertices; v != nullptr; v = v->next) all.push_back(v->clip_code);
+    return all;
+  };
+  std::vector<uint8_t> copied = codes(copy);
+  std::reverse(copied.begin(), copied.end());
+  EXPECT_EQ(codes(*block), copied);
+  copy.Destroy();
 }
 
 }  // namespace
