@@ -479,6 +479,23 @@ size_t Ask_screen_places() {
   return pending;
 }
 
+// Walks the world again with `shortcut` off, as after a move of the view, and expects every face
+// and vertex as the walk with it left them; returns the hash of the page with every drawn face
+// painted in turn.
+uint64_t Walk_again_without(bool& shortcut, const Walk_results& faces,
+                            const Walk_results& vertices) {
+  shortcut = false;
+  View.changed = true;
+  Project_and_classify_faces();
+  Sort_classified_faces();
+  View.changed = false;
+  EXPECT_TRUE(Faces_walked() == faces);
+  EXPECT_TRUE(Vertices_walked() == vertices);
+  Clear_page();
+  for (const Face* face : Faces_to_draw()) Fill_face(*face);
+  return Page_hash();
+}
+
 // Copies of a block standing on one another in two stacks, in many colours, with faces that turn
 // away, and two copies half off the screen's side, one of whose faces turns towards the eye off
 // it; an object that shares a copy's first vertex, first normal and place but not its shape; one
@@ -551,17 +568,9 @@ TEST_F(Scene, RepeatsProjectClassifyAndPaintAsObjectsOnTheirOwn) {
     Ask_screen_places();
     const Walk_results vertices = Vertices_walked();
 
-    Find_repeats = false;
-    View.changed = true;
-    Project_and_classify_faces();
-    Sort_classified_faces();
-    View.changed = false;
-    EXPECT_TRUE(Faces_walked() == faces);
-    EXPECT_TRUE(Vertices_walked() == vertices);
     EXPECT_EQ(repeats, !still && frame != 12 && frame != 13);
-    Clear_page();
-    for (const Face* face : Faces_to_draw()) Fill_face(*face);
-    for (const uint64_t picture : pictures) EXPECT_EQ(picture, Page_hash());
+    const uint64_t painted = Walk_again_without(Find_repeats, faces, vertices);
+    for (const uint64_t picture : pictures) EXPECT_EQ(picture, painted);
   }
   Find_repeats = true;
   Far_limit = 10000;
@@ -629,16 +638,7 @@ TEST_F(Scene, ObjectsOffTheScreenArePassedOverAsTheirVerticesWouldBe) {
     passed_over += Ask_screen_places();
     const Walk_results vertices = Vertices_walked();
 
-    Pass_over_off_screen = false;
-    View.changed = true;
-    Project_and_classify_faces();
-    Sort_classified_faces();
-    View.changed = false;
-    EXPECT_TRUE(Faces_walked() == faces);
-    EXPECT_TRUE(Vertices_walked() == vertices);
-    Clear_page();
-    for (const Face* face : Faces_to_draw()) Fill_face(*face);
-    EXPECT_EQ(picture, Page_hash());
+    EXPECT_EQ(Walk_again_without(Pass_over_off_screen, faces, vertices), picture);
   }
   EXPECT_GT(passed_over, 1000u);
   Pass_over_off_screen = true;
