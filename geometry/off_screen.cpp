@@ -96,14 +96,10 @@ bool Passed_over_off_screen(object3d& object, Clip_request& answer) {
   answer.clipped = true;
   answer.within_far = true;
   answer.clip_and = code;
-  Leave_pending(object, answer.limits);
-  return true;
-}
-
-void Leave_pending(object3d& object, Clip_limits limits) {
   object.walk.pending = true;
-  object.walk.pending_near = limits.near_limit;
-  object.walk.pending_far = limits.far_limit;
+  object.walk.pending_near = answer.limits.near_limit;
+  object.walk.pending_far = answer.limits.far_limit;
+  return true;
 }
 
 void Note_off_screen(object3d& object) {

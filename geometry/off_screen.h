@@ -19,10 +19,6 @@ extern bool Pass_over_off_screen;
 // the object's projection is pending.
 bool Passed_over_off_screen(object3d& object, Clip_request& answer);
 
-// Leaves the object's vertices to be projected and clip-coded with these limits and the walk's
-// view when they are asked for (as for an object that repeats another, geometry/repeats.h).
-void Leave_pending(object3d& object, Clip_limits limits);
-
 // After a projection that found every vertex beyond one side: the box round the vertices is kept.
 void Note_off_screen(object3d& object);
 

@@ -410,8 +410,8 @@ Clip_request* Projection_clip_request = nullptr;
 
 // Only objects that moved, or all of them after a view change; the changed flag stays set for
 // the classification that follows. Asked for the clip codes, an object found off the screen from
-// its box waits to be projected until its screen places are asked for, and so does an object
-// that repeats one projected before it in the walk, whose clip answer it takes.
+// its box waits to be projected until its screen places are asked for, and an object that
+// repeats one projected before it in the walk takes that one's results.
 void object3d::Project_vertices() {
   if (!visible || !(changed || View.changed)) return;
   if (Clip_request* request = Projection_clip_request) {
@@ -419,7 +419,7 @@ void object3d::Project_vertices() {
     if (Passed_over_off_screen(*this, *request)) return;
     walk.pending = false;
     if (const object3d* first = Repeated_object(*this, *request)) {
-      Leave_pending(*this, request->limits);
+      Copy_projection(*first, *this);
       request->repeats = first;
       return;
     }

@@ -18,9 +18,8 @@ bool Project_and_clip_vertex_list(Vertex* first, bool avx2, Clip_limits limits,
 // request, Project_vertices answers it when it projects (clipped, with Clip_vertices' answer
 // and the AND of the codes); an object that was not projected, or whose Project_vertices is
 // its own, leaves it unanswered and the classification finds the codes itself.
-// Where the object repeats one projected earlier in the walk (geometry/repeats.h), it takes that
-// object's answer, its vertices wait to be projected, and `repeats` names the object, for the
-// classification to copy its faces' results.
+// Where the object repeats one projected earlier in the walk (geometry/repeats.h), its vertices
+// have that object's results copied, and `repeats` names it, for the classification to copy too.
 struct Clip_request {
   Clip_limits limits;
   bool clipped = false;

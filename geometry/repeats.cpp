@@ -127,15 +127,13 @@ void Answer_repeats(const object3d& object, const Clip_request& answer) {
   place.answer = answer;
 }
 
-void Copy_corners(const Face& from, const Face& to) {
-  const Ring_node* r = from.ring;
-  for (const Ring_node* s = to.ring; s != nullptr && r != nullptr; s = s->next, r = r->next) {
-    const Vertex& u = *r->vertex;
-    Vertex& v = *s->vertex;
-    v.screen_x = u.screen_x;
-    v.screen_y = u.screen_y;
-    v.depth = u.depth;
-    v.view_z = u.view_z;
-    v.clip_code = u.clip_code;
+void Copy_projection(const object3d& from, object3d& to) {
+  const Vertex* u = from.vertices;
+  for (Vertex* v = to.vertices; v != nullptr; v = v->next, u = u->next) {
+    v->screen_x = u->screen_x;
+    v->screen_y = u->screen_y;
+    v->depth = u->depth;
+    v->view_z = u->view_z;
+    v->clip_code = u->clip_code;
   }
 }

@@ -2,10 +2,8 @@
 // Objects that repeat another exactly, as copies of one model waiting at one place do: the same
 // vertices at the same world places in the same order, and the same faces in the same order,
 // each with the same normal and corners at the same places. Under one view such objects project
-// and classify alike, so a frame's walk projects and classifies the first of them it meets and
-// copies its faces' results to the others (its colours are not part of it: they are the fill's).
-// The others' vertices wait to be projected until they are asked for (geometry/off_screen.h);
-// the corners that the frame reads meanwhile are copied.
+// and classify alike, so a frame's walk projects the first of them it meets and copies its
+// results to the others (its colours are not part of it: they are the fill's).
 //
 // What an object was last found to repeat is kept until either object changes (geometry/walk.h).
 
@@ -24,6 +22,5 @@ void Start_repeats();
 const object3d* Repeated_object(object3d& object, Clip_request& answer);
 void Answer_repeats(const object3d& object, const Clip_request& answer);
 
-// The projected corners of `from` onto those of `to`, its twin in an object that repeats
-// from's: where that object's vertices wait to be projected, the corners that are read now.
-void Copy_corners(const Face& from, const Face& to);
+// The projected vertices of `from` onto those of `to`, which repeats it.
+void Copy_projection(const object3d& from, object3d& to);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "geometry/fixed_avx2.h"
-#include "geometry/repeats.h"
 #include "platform/vga.h"
 #include "viewer/display.h"
 #include "viewer/fill_coverage.h"
@@ -880,21 +879,27 @@ void Fill_list(List& list) {
 // a third of whose faces are hidden, fills a quarter slower so), and painting is cheaper. So
 // with List_order::Chosen a list is filled nearest first where at least half the faces of the
 // last list so filled were hidden, and painted otherwise, every 64th list filled nearest first
-// again to look. (The faces that painting too leaves out are counted in neither.)
+// again to look. (Where the walk found repeats, the faces that painting too leaves out count
+// for neither.)
 struct Order_choice {
+  // The choice for lists whose walk found repeats, and for the others: the still frames after
+  // such a walk find none and paint every face.
   bool nearest_first = true;
+  bool nearest_first_for_all = true;
   int painted = 0;  // lists painted since the last one filled nearest first
 
-  bool Nearest_first() {
-    if (nearest_first || ++painted == 64) {
+  bool Nearest_first(bool repeats) {
+    if ((repeats ? nearest_first : nearest_first_for_all) || ++painted == 64) {
       painted = 0;
       return true;
     }
     return false;
   }
 
-  // Of the faces, `over` are those painting would leave out, and are among the hidden.
+  // Of the faces, `over` are those painting leaves out where there are repeats, all of them
+  // among the hidden.
   void Filled(size_t faces, size_t hidden, size_t over) {
+    nearest_first_for_all = 2 * hidden >= faces;
     over = std::min(over, hidden);
     nearest_first = 2 * (hidden - over) >= faces - over;
   }
@@ -905,8 +910,7 @@ Order_choice order_choice;
 // writes no pixel that the later one does not write again. The faces of objects that repeat
 // another (Repeated_faces) are such: of those that stand with one twin, and the twin, only the
 // one the list paints last is painted. The others' entries are marked not drawn for the
-// painting, and drawn again after it. The repeats' vertices wait to be projected: the corners of
-// their faces that are painted are copied from their twins first.
+// painting, and drawn again after it.
 std::vector<uint32_t> painted_over;
 std::vector<const Face*> painted_last;  // by the twin's place: of it and the faces standing with
                                         // it, the one painted last so far, or none yet
@@ -922,8 +926,7 @@ void Paint_list(std::vector<Listed_face>& list) {
   if (repeated.empty()) return Fill_list<false>(list);
   painted_over.clear();
   painted_last.resize(list.size());
-  for (size_t k = 0; k < repeated.size(); ++k) {
-    const Repeated_face& r = repeated[k];
+  for (const Repeated_face& r : repeated) {
     if (!Listed_at_place(list, r.face) || r.twin->draw_place >= list.size()) continue;
     const Face*& last = painted_last[r.twin->draw_place];
     if (last == nullptr) {
@@ -935,25 +938,12 @@ void Paint_list(std::vector<Listed_face>& list) {
     list[painted_over.back()].drawn = false;
     if (later) last = r.face;
   }
-  for (size_t k = 0; k < repeated.size(); ++k) {
-    const Repeated_face& r = repeated[k];
-    const uint32_t place = r.face->draw_place;
-    if (place >= list.size() || list[place].face != r.face || list[place].drawn) {
-      Copy_corners(*r.twin, *r.face);
-    }
-    if (r.twin->draw_place < list.size()) painted_last[r.twin->draw_place] = nullptr;
-  }
   Fill_list<false>(list);
+  for (const Repeated_face& r : repeated) painted_last[r.twin->draw_place] = nullptr;
   for (uint32_t place : painted_over) list[place].drawn = true;
 }
 
 void Paint_list(const std::vector<const Face*>& faces) { Fill_list<false>(faces); }
-
-// Every drawn face of the repeats gets its corners, where the list is filled some other way.
-void Place_repeated_corners(const std::vector<const Face*>&) {}
-void Place_repeated_corners(const std::vector<Listed_face>&) {
-  for (const Repeated_face& r : Repeated_faces()) Copy_corners(*r.twin, *r.face);
-}
 
 // How many faces painting the list leaves out: for Draw_frame's, those of the walk's repeats.
 size_t Painted_over(const std::vector<const Face*>&) { return 0; }
@@ -967,7 +957,6 @@ void Fill_any(List& list) {
   if (list.empty()) return;
   Select_map_mask();
   if (!Video_pixels_direct() || !Page_rows_in_order()) {
-    Place_repeated_corners(list);
     for (const auto& item : list) {
       if (const Face* face = fill_coverage::Face_to_draw(item)) {
         fill_paths::Fill_general_face<false>(*face);
@@ -976,10 +965,9 @@ void Fill_any(List& list) {
     return;
   }
   const bool nearest_first = Fill_list_order == List_order::Chosen
-                                 ? order_choice.Nearest_first()
+                                 ? order_choice.Nearest_first(Painted_over(list) > 0)
                                  : Fill_list_order == List_order::Nearest_first;
   if (!nearest_first) return Paint_list(list);
-  Place_repeated_corners(list);
   using fill_paths::Last_mask;
   fill_coverage::Reset();
   Last_mask = {true, false, 0};

@@ -9,7 +9,6 @@
 #include "geometry/fixed_avx2.h"
 #include "geometry/object3d.h"
 #include "geometry/projection.h"
-#include "geometry/repeats.h"
 #include "geometry/walk.h"
 #include "geometry/view.h"
 #include "viewer/camera.h"
@@ -232,12 +231,8 @@ void Classify_as_repeated(const object3d& first, object3d& object) {
       face->depth_key = twin->depth_key;
       face->screen_box = twin->screen_box;
       repeated_faces.push_back({face, twin});
-    } else if (face->ring != nullptr && Faces_eye(*face)) {
-      // Turned towards the eye but not drawn: its key is found from its corners, which wait.
-      Copy_corners(*twin, *face);
-      Classify_facing_face(*face, find_boxes);
     } else {
-      face->drawn = false;
+      Classify_face(*face, find_boxes);
     }
     twin = twin->next_in_object;
   }

@@ -683,4 +683,52 @@ TEST_F(Scene, AnObjectPassedOverAndMovedKeepsItsPlacesUntilTheNextFrame) {
   copy.Destroy();
 }
 
+// The copies of a block stacked, in many colours, frame after frame: the eye moving in some
+// frames and standing still in others, the list filled nearest first in some and painted in
+// others, one copy sliding out of the stack. With repeats found, each frame's picture is the one
+// the same frames give without, also in still frames after one that painted some copies over.
+TEST_F(Scene, RepeatsGiveTheSamePicturesFrameAfterFrame) {
+  harness::Power_on();
+  Set_unchained_mode();
+  auto pictures = [this](bool repeats) {
+    Find_repeats = repeats;
+    Set_viewpoint(200, 0, 0, 0, 0, 0);
+    std::vector<object3d*> made;
+    for (int i = 0; i < 20; ++i) {
+      object3d* b = Add({{-2, -3, -2}, {2, -3, -2}, {2, 3, -2}, {-2, 3, -2},
+                         {-2, -3, 2}, {2, -3, 2}, {2, 3, 2}, {-2, 3, 2}},
+                        {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5},
+                         {0, 4, 7, 3}});
+      b->Rotate_z(20);
+      b->Rotate_y(15);
+      b->Set_colour(static_cast<uint8_t>(1 + i % 15), 1.0);
+      made.push_back(b);
+    }
+    std::vector<uint64_t> hashes;
+    for (int frame = 0; frame < 16; ++frame) {
+      made[frame % 3]->Translate(0, frame == 7 ? 1 / 16.0 : 0, 0);
+      const bool still = frame == 4 || frame == 8 || frame == 10 || frame == 11;
+      if (!still) {
+        Move_forward(4 * Fixed_one);
+        Move_right(Fixed_one);
+        Rebuild_view();
+      }
+      Fill_list_order = frame % 3 ? List_order::Painted : List_order::Nearest_first;
+      Drawing_page_offset = frame % 2 ? Second_page : 0;
+      Project_and_classify_faces();
+      Sort_classified_faces();
+      View.changed = false;
+      Clear_page();
+      Fill_listed_faces(Listed_faces(), &Listed_runs());
+      hashes.push_back(Page_hash());
+    }
+    for (object3d* b : made) b->Destroy();
+    return hashes;
+  };
+  const std::vector<uint64_t> with = pictures(true);
+  EXPECT_EQ(with, pictures(false));
+  Find_repeats = true;
+  Fill_list_order = List_order::Chosen;
+}
+
 }  // namespace
