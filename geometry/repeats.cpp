@@ -58,7 +58,8 @@ bool Same(const Point3& a, const Point3& b) { return a.x == b.x && a.y == b.y &&
 
 bool Same_place(const Vertex& u, const Vertex& v) { return u.x == v.x && u.y == v.y && u.z == v.z; }
 
-bool Same_corners(const Ring_node* a, const Ring_node* b) {
+// Whether the two rings have corners at the same world places, in the same order.
+bool Same_world_corners(const Ring_node* a, const Ring_node* b) {
   for (; a != nullptr && b != nullptr; a = a->next, b = b->next) {
     if (!Same_place(*a->vertex, *b->vertex)) return false;
   }
@@ -76,7 +77,7 @@ bool Same_shape(const object3d& a, const object3d& b) {
   const Face* f = a.faces;
   const Face* g = b.faces;
   for (; f != nullptr && g != nullptr; f = f->next_in_object, g = g->next_in_object) {
-    if (!Same(f->normal, g->normal) || !Same_corners(f->ring, g->ring)) return false;
+    if (!Same(f->normal, g->normal) || !Same_world_corners(f->ring, g->ring)) return false;
   }
   return f == nullptr && g == nullptr;
 }

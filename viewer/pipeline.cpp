@@ -218,11 +218,12 @@ template <Keep keep>
 }
 #endif  // TALON_X86
 
+// The walk's Repeated_faces.
+std::vector<Repeated_face> repeated_faces;
+
 // Classify_face for the faces of an object that repeats `first`, classified already: a face that
 // its twin has drawn gets the twin's key and box, the others are classified as ever, since only
 // a face that turns towards the eye has its key found.
-std::vector<Repeated_face> repeated_faces;
-
 void Classify_as_repeated(const object3d& first, object3d& object) {
   const Face* twin = first.faces;
   for (Face* face = object.faces; face != nullptr; face = face->next_in_object) {

@@ -327,16 +327,21 @@ TEST_F(Scene, ACrowdFilledNearestFirstGivesThePaintedPicture) {
   Fill_list_order = List_order::Chosen;
 }
 
+// The hash of the page with the last sort's drawn faces painted one by one, farthest first.
+uint64_t Painted_in_turn() {
+  Clear_page();
+  for (const Face* face : Faces_to_draw()) Fill_face(*face);
+  return Page_hash();
+}
+
 // A frame of the scene as Draw_frame makes it up to the fill (on the page of the frame's number),
-// its faces then painted one by one farthest first: the hash of the page.
+// its faces then painted in turn.
 uint64_t Painted_frame(int frame) {
   Project_and_classify_faces();
   Sort_classified_faces();
   View.changed = false;
   Drawing_page_offset = frame % 2 ? Second_page : 0;
-  Clear_page();
-  for (const Face* face : Faces_to_draw()) Fill_face(*face);
-  return Page_hash();
+  return Painted_in_turn();
 }
 
 // A pile of small squares standing still behind a near one that hides them, with two of them
@@ -491,9 +496,7 @@ uint64_t Walk_again_without(bool& shortcut, const Walk_results& faces,
   View.changed = false;
   EXPECT_TRUE(Faces_walked() == faces);
   EXPECT_TRUE(Vertices_walked() == vertices);
-  Clear_page();
-  for (const Face* face : Faces_to_draw()) Fill_face(*face);
-  return Page_hash();
+  return Painted_in_turn();
 }
 
 // Copies of a block standing on one another in two stacks, in many colours, with faces that turn
@@ -511,10 +514,7 @@ TEST_F(Scene, RepeatsProjectClassifyAndPaintAsObjectsOnTheirOwn) {
   harness::Power_on();
   Set_unchained_mode();
   auto block = [this](Real y, Real z) {
-    object3d* b = Add({{-2, -3, -2}, {2, -3, -2}, {2, 3, -2}, {-2, 3, -2},
-                       {-2, -3, 2}, {2, -3, 2}, {2, 3, 2}, {-2, 3, 2}},
-                      {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5},
-                       {0, 4, 7, 3}});
+    object3d* b = Add_box(2, 3, 2);
     b->Rotate_z(20);
     b->Rotate_y(15);
     b->Translate(0, y, z);
@@ -591,10 +591,7 @@ TEST_F(Scene, ObjectsOffTheScreenArePassedOverAsTheirVerticesWouldBe) {
   Set_unchained_mode();
   Numbers numbers;
   auto block = [&](Real h, Real x, Real y, Real z) {
-    object3d* b = Add({{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
-                       {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}},
-                      {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5},
-                       {0, 4, 7, 3}});
+    object3d* b = Add_box(h, h, h);
     b->Translate(x, y, z);
     b->Set_colour(static_cast<uint8_t>(numbers.Between(1, 15)), 1.0);
     return b;
@@ -695,10 +692,7 @@ TEST_F(Scene, RepeatsGiveTheSamePicturesFrameAfterFrame) {
     Set_viewpoint(200, 0, 0, 0, 0, 0);
     std::vector<object3d*> made;
     for (int i = 0; i < 20; ++i) {
-      object3d* b = Add({{-2, -3, -2}, {2, -3, -2}, {2, 3, -2}, {-2, 3, -2},
-                         {-2, -3, 2}, {2, -3, 2}, {2, 3, 2}, {-2, 3, 2}},
-                        {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5},
-                         {0, 4, 7, 3}});
+      object3d* b = Add_box(2, 3, 2);
       b->Rotate_z(20);
       b->Rotate_y(15);
       b->Set_colour(static_cast<uint8_t>(1 + i % 15), 1.0);

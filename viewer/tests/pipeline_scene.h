@@ -78,6 +78,14 @@ class Scene : public ::testing::Test {
     return object;
   }
 
+  // A box centred on the origin, half as long as `hx`, `hy`, `hz` along the axes, its six faces
+  // turned outwards.
+  object3d* Add_box(Real hx, Real hy, Real hz) {
+    return Add({{-hx, -hy, -hz}, {hx, -hy, -hz}, {hx, hy, -hz}, {-hx, hy, -hz},
+                {-hx, -hy, hz}, {hx, -hy, hz}, {hx, hy, hz}, {-hx, hy, hz}},
+               {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}});
+  }
+
   // A square in the plane x = `x`, centred on the x axis and facing +x, where the eye is.
   object3d* Add_square(Real x, Real half = 5) {
     return Add({{x, -half, -half}, {x, half, -half}, {x, half, half}, {x, -half, half}},
